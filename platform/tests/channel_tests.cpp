@@ -1,0 +1,161 @@
+#include "platform/channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Instant;
+using platform::RecvStatus;
+
+Instant in(platform::Duration from_now) { return *Instant::now().checked_add(from_now); }
+
+TEST(ChannelTest, DeliversInOrderThenReportsDisconnectionAfterDraining) {
+  auto [sender, receiver] = platform::channel<int>();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(sender.send(i));
+  EXPECT_EQ(receiver.try_recv().value, 0);
+  { auto dropped = std::move(sender); }
+  EXPECT_EQ(receiver.recv().value, 1);
+  EXPECT_EQ(receiver.recv().value, 2);
+  EXPECT_EQ(receiver.recv().status, RecvStatus::Disconnected);
+  EXPECT_EQ(receiver.try_recv().status, RecvStatus::Disconnected);
+}
+
+TEST(ChannelTest, StaysConnectedWhileAnySenderCopyLives) {
+  auto [sender, receiver] = platform::channel<int>();
+  platform::Sender<int> copy = sender;
+  { auto dropped = std::move(sender); }
+  EXPECT_EQ(receiver.try_recv().status, RecvStatus::Empty);
+  { auto dropped = std::move(copy); }
+  EXPECT_EQ(receiver.try_recv().status, RecvStatus::Disconnected);
+}
+
+TEST(ChannelTest, SendFailsOnceEveryReceiverIsGoneAndQueuedMessagesAreReleased) {
+  auto [sender, receiver] = platform::channel<std::shared_ptr<int>>();
+  auto queued = std::make_shared<int>(7);
+  ASSERT_TRUE(sender.send(queued));
+  EXPECT_EQ(queued.use_count(), 2);
+  { auto dropped = std::move(receiver); }
+  EXPECT_EQ(queued.use_count(), 1);
+  EXPECT_FALSE(sender.send(queued));
+  EXPECT_EQ(queued.use_count(), 1);
+}
+
+TEST(ChannelTest, ReceiveWithDeadline) {
+  auto [sender, receiver] = platform::channel<int>();
+  EXPECT_EQ(receiver.recv_until(Instant::now()).status, RecvStatus::Timeout);
+
+  Instant before = Instant::now();
+  EXPECT_EQ(receiver.recv_until(in(20ms)).status, RecvStatus::Timeout);
+  EXPECT_GE(Instant::now().saturating_duration_since(before), 20ms);
+
+  std::thread late_sender([&sender = sender] {
+    std::this_thread::sleep_for(10ms);
+    sender.send(5);
+  });
+  auto received = receiver.recv_until(in(10s));
+  late_sender.join();
+  EXPECT_EQ(received.status, RecvStatus::Message);
+  EXPECT_EQ(received.value, 5);
+
+  // A deadline that cannot be represented waits without a limit.
+  sender.send(6);
+  EXPECT_EQ(receiver.recv_until(Instant{std::numeric_limits<int64_t>::max(), 0}).value, 6);
+}
+
+TEST(ChannelTest, DisconnectionWakesABlockedReceiver) {
+  auto [sender, receiver] = platform::channel<int>();
+  std::thread dropper([s = std::move(sender)]() mutable {
+    std::this_thread::sleep_for(10ms);
+    auto dropped = std::move(s);
+  });
+  EXPECT_EQ(receiver.recv_until(in(10s)).status, RecvStatus::Disconnected);
+  dropper.join();
+}
+
+TEST(ChannelTest, SelectTakesWhicheverChannelAnswers) {
+  auto [task_sender, task_receiver] = platform::channel<int>();
+  auto [control_sender, control_receiver] = platform::channel<std::string>();
+
+  task_sender.send(1);
+  auto first = platform::select(task_receiver, control_receiver);
+  ASSERT_EQ(first.index(), 0u);
+  EXPECT_EQ(std::get<0>(first).value, 1);
+
+  std::thread control([&control_sender = control_sender] {
+    std::this_thread::sleep_for(10ms);
+    control_sender.send("stop");
+  });
+  auto second = platform::select(task_receiver, control_receiver);
+  control.join();
+  ASSERT_EQ(second.index(), 1u);
+  EXPECT_EQ(std::get<1>(second).value, "stop");
+
+  { auto dropped = std::move(control_sender); }
+  auto third = platform::select(task_receiver, control_receiver);
+  ASSERT_EQ(third.index(), 1u);
+  EXPECT_EQ(std::get<1>(third).status, RecvStatus::Disconnected);
+}
+
+// Many producers and consumers: every message arrives exactly once and nobody sleeps through one.
+TEST(ChannelStressTest, ManyProducersAndConsumersLoseAndDuplicateNothing) {
+  constexpr int kProducers = 4, kConsumers = 4, kPerProducer = 20000;
+  auto [sender, receiver] = platform::channel<int>();
+  std::atomic<long long> sum{0};
+  std::atomic<int> count{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kConsumers; ++c) {
+    threads.emplace_back([&, r = receiver]() mutable {
+      for (;;) {
+        auto received = r.recv();
+        if (!received.has_message()) return;
+        sum += *received.value;
+        ++count;
+      }
+    });
+  }
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p) {
+    producers.emplace_back([s = sender, p]() mutable {
+      for (int i = 0; i < kPerProducer; ++i) s.send(p * kPerProducer + i);
+    });
+  }
+  for (auto& producer : producers) producer.join();
+  { auto dropped = std::move(sender); }
+  for (auto& thread : threads) thread.join();
+  const long long n = static_cast<long long>(kProducers) * kPerProducer;
+  EXPECT_EQ(count.load(), n);
+  EXPECT_EQ(sum.load(), n * (n - 1) / 2);
+}
+
+// Workers waiting on a work channel and a control channel at once, as a thread pool does: all work
+// is done, and dropping the control sender ends every worker.
+TEST(ChannelStressTest, SelectingWorkersDrainWorkAndStopOnDisconnection) {
+  constexpr int kWorkers = 4, kItems = 40000;
+  auto [work_sender, work_receiver] = platform::channel<int>();
+  auto [control_sender, control_receiver] = platform::channel<int>();
+  std::atomic<int> done{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w) {
+    workers.emplace_back([&, work = work_receiver, control = control_receiver]() mutable {
+      for (;;) {
+        auto outcome = platform::select(work, control);
+        if (outcome.index() == 1) return;
+        if (std::get<0>(outcome).has_message()) ++done;
+      }
+    });
+  }
+  for (int i = 0; i < kItems; ++i) work_sender.send(i);
+  while (done.load() < kItems) std::this_thread::yield();
+  { auto dropped = std::move(control_sender); }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(done.load(), kItems);
+}
+
+}  // namespace
