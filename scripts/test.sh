@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# test.sh [--sanitize thread|address] [ctest arguments...]
+# Sets everything up, builds, and runs the tests. With --sanitize the tests run under
+# ThreadSanitizer, or under AddressSanitizer with UndefinedBehaviorSanitizer, in a build of their own.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+variant=release
+if [[ ${1:-} == --sanitize ]]; then
+  variant=${2:?"--sanitize needs thread or address"}
+  shift 2
+fi
+"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/build.sh" "$variant"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-"halt_on_error=1 second_deadlock_stack=1"}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1"}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1 halt_on_error=1"}
+cd "$ROOT/build/$variant"
+ctest --output-on-failure -j "$(nproc)" "$@"
