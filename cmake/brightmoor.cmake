@@ -8,11 +8,17 @@ function(brightmoor_tests library)
   set(target ${library}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBRARIES} testkit GTest::gtest GTest::gmock)
-  set(properties LABELS "${library};${ARG_LABELS}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
+
+  # Labels (a list) are set by a script of our own that CTest reads after the discovered tests:
+  # gtest_discover_tests would flatten the list into separate properties.
+  set(properties "LABELS [==[${library};${ARG_LABELS}]==]")
   if("gpu" IN_LIST ARG_LABELS OR "display" IN_LIST ARG_LABELS)
-    list(APPEND properties RESOURCE_LOCK gpu_display)
+    string(APPEND properties " RESOURCE_LOCK gpu_display")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  file(WRITE "${script}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # brightmoor_benchmark(<library> <name> <files...>): a Google Benchmark program under <library>/bench.
