@@ -1,5 +1,5 @@
 // Records per second on standard error pointed at /dev/null. The baseline writes the same bytes
-// with one raw writev per record; the logger runs are the standard-error logger alone (lock,
+// with one raw writev per record (and, for comparison, with one write per part); the logger runs are the standard-error logger alone (lock,
 // iovec set-up, writev) and a whole WARN call (context lookup, prefix, stamp, dispatch through the
 // global list).
 
@@ -56,6 +56,18 @@ void BM_RawWritev(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RawWritev);
+
+// What one write per part (and one for the newline) would cost instead of the one writev.
+void BM_WritePerPart(benchmark::State& state) {
+  StderrToDevNull redirect;
+  ledgerline::LogRecord record = typical_record();
+  for (auto _ : state) {
+    for (const auto& part : record.parts) benchmark::DoNotOptimize(::write(STDERR_FILENO, part.data(), part.size()));
+    benchmark::DoNotOptimize(::write(STDERR_FILENO, "\n", 1));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WritePerPart);
 
 void BM_StdErrorLoggerRecord(benchmark::State& state) {
   StderrToDevNull redirect;
