@@ -1,0 +1,5 @@
+#include "taskloom/task.hpp"
+#include "taskloom/executor_slots.hpp"
+#include "taskloom/erasing_wrappers.hpp"
+#include "taskloom/static_last_resort.hpp"
+#include "taskloom/last_resort_executor.hpp"
