@@ -78,25 +78,24 @@ void BM_TypedSpawnPollComplete(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedSpawnPollComplete);
 
-void BM_RunStaticLastResortTyped(benchmark::State& state) {
+// One static spawn per iteration, with the warning going to /dev/null.
+template <class Spawn>
+void run_static_spawns(benchmark::State& state, Spawn spawn) {
   StderrToDevNull quiet;
   for (auto _ : state) {
-    auto observer = taskloom::run_static_last_resort(
-        taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1}));
+    auto observer = spawn(taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1}));
     benchmark::DoNotOptimize(observer.observe().value);
   }
   report_per_task(state);
 }
+
+void BM_RunStaticLastResortTyped(benchmark::State& state) {
+  run_static_spawns(state, [](auto task) { return taskloom::run_static_last_resort(std::move(task)); });
+}
 BENCHMARK(BM_RunStaticLastResortTyped);
 
 void BM_SpawnOnThreadExecutorErased(benchmark::State& state) {
-  StderrToDevNull quiet;
-  for (auto _ : state) {
-    auto observer = taskloom::spawn_on_thread_executor(
-        taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1}));
-    benchmark::DoNotOptimize(observer.observe().value);
-  }
-  report_per_task(state);
+  run_static_spawns(state, [](auto task) { return taskloom::spawn_on_thread_executor(std::move(task)); });
 }
 BENCHMARK(BM_SpawnOnThreadExecutorErased);
 

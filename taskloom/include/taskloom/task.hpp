@@ -42,8 +42,10 @@ class BasicTask {
   // Task::new: copies the label, sets poll_after to now and draws the next TaskID.
   static BasicTask create(std::string label, Hint hint, Priority priority,
                           std::unique_ptr<CompletionHook<Output>> completion_hook, F future) {
-    return BasicTask(std::move(label), platform::Instant::now(), std::move(future), std::move(completion_hook),
-                     TaskID::next(), hint, priority);
+    const platform::Instant poll_after = platform::Instant::now();
+    const TaskID task_id = TaskID::next();
+    return BasicTask(std::move(label), poll_after, std::move(future), std::move(completion_hook), task_id, hint,
+                     priority);
   }
 
   // A sendable task becomes thread-bound work; its id stays.
