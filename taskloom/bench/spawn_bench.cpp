@@ -1,6 +1,8 @@
 // Spawn, poll and completion of a trivial task (ready on its first poll), one thread, per task:
 //   - baseline: the same future polled directly, no task around it;
 //   - a typed task split with into_spawned and polled once (the typed spawn path, no warning);
+//   - the runner loop of the static last-resort executor on a typed and on a type-erased task: what
+//     run_static_last_resort does, without its warning;
 //   - run_static_last_resort with the typed task;
 //   - spawn_on_thread_executor, which erases the task and, with no static executor on this thread,
 //     hands it to run_static_last_resort;
@@ -50,6 +52,10 @@ class StderrToDevNull {
   int saved_;
 };
 
+auto trivial_static_task() {
+  return taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1});
+}
+
 void report_per_task(benchmark::State& state) {
   state.counters["per_task"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -69,8 +75,7 @@ BENCHMARK(BM_Baseline_PollFutureDirectly);
 void BM_TypedSpawnPollComplete(benchmark::State& state) {
   futures::ThreadParker parker;
   for (auto _ : state) {
-    auto task = taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1});
-    auto [spawned, observer] = std::move(task).into_spawned();
+    auto [spawned, observer] = trivial_static_task().into_spawned();
     (void)spawned.poll(parker.waker());
     benchmark::DoNotOptimize(observer.observe().value);
   }
@@ -78,12 +83,32 @@ void BM_TypedSpawnPollComplete(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedSpawnPollComplete);
 
+// The last-resort runner on a task split by hand: run_static_last_resort without its warning.
+template <class MakeTask>
+void run_runner(benchmark::State& state, MakeTask make) {
+  for (auto _ : state) {
+    taskloom::detail::LastResortRunner runner;
+    auto [spawned, observer] = make().into_spawned();
+    runner.run(spawned);
+    benchmark::DoNotOptimize(observer.observe().value);
+  }
+  report_per_task(state);
+}
+
+void BM_RunnerTyped(benchmark::State& state) { run_runner(state, [] { return trivial_static_task(); }); }
+BENCHMARK(BM_RunnerTyped);
+
+void BM_RunnerErased(benchmark::State& state) {
+  run_runner(state, [] { return trivial_static_task().into_type_erased(); });
+}
+BENCHMARK(BM_RunnerErased);
+
 // One static spawn per iteration, with the warning going to /dev/null.
 template <class Spawn>
 void run_static_spawns(benchmark::State& state, Spawn spawn) {
   StderrToDevNull quiet;
   for (auto _ : state) {
-    auto observer = spawn(taskloom::make_static_task("bench", Hint::Unknown, Priority::Unknown, nullptr, TrivialFuture{1}));
+    auto observer = spawn(trivial_static_task());
     benchmark::DoNotOptimize(observer.observe().value);
   }
   report_per_task(state);
