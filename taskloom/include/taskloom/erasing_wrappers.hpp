@@ -5,6 +5,7 @@
 // E itself, not of the wrapper.
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/debug_format.hpp"

@@ -5,9 +5,15 @@
 //   TaskloomStaticExecutor  thread-bound tasks, run on the thread it belongs to; owned and cloneable.
 //   TaskloomLocalExecutor   thread-bound tasks on its own thread; held shared, so it has no clone.
 //
-// An executor implements spawn by splitting the task (`into_spawned`), keeping the spawned half and
-// polling it with `poll` until it is ready (see spawned_task.hpp), and returning the observer.
-// spawn_async returns a future whose first poll spawns (see spawn_future.hpp).
+// Implementing one (the thread pool, the main-thread executor):
+//   spawn:        auto [spawned, observer] = std::move(task).into_spawned(clone_box());
+//                 (thread-bound work: into_spawned(), whose record carries no executor). Keep
+//                 `spawned` (boxed as a SpawnedTask or StaticSpawnedTask where it must be) and poll it
+//                 with your waker until a poll answers ready; then release it and never poll it
+//                 again. Return `observer`.
+//   spawn_async:  make_spawn_future(std::move(task), <a callable that calls spawn on a copy of you>)
+//                 (spawn_future.hpp).
+//   executor_notifier: nullptr.
 
 #include <memory>
 
