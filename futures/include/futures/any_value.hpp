@@ -40,6 +40,11 @@ class AnyValue {
     return static_cast<Holder<T>*>(holder_.get())->value;
   }
   template <class T>
+  const T& get() const {
+    check<T>();
+    return static_cast<const Holder<T>*>(holder_.get())->value;
+  }
+  template <class T>
   T take() {
     T value = std::move(get<T>());
     holder_.reset();

@@ -1,0 +1,20 @@
+#include "platform/stderr.hpp"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace platform {
+
+bool write_to_stderr(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace platform

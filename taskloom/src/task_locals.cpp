@@ -1,0 +1,56 @@
+#include "taskloom/task_locals.hpp"
+
+#include "thread_slots.hpp"
+
+namespace taskloom {
+
+namespace {
+constexpr auto copy_of = [](const auto& value) { return value; };
+}
+
+namespace task_local {
+
+std::optional<std::string> label() { return detail::thread_slots().task_label.read(copy_of); }
+std::optional<TaskCancellation> cancellation() { return detail::thread_slots().task_cancellation.read(copy_of); }
+std::optional<Priority> priority() { return detail::thread_slots().task_priority.read(copy_of); }
+std::optional<TaskID> id() { return detail::thread_slots().task_id.read(copy_of); }
+std::unique_ptr<TaskloomExecutor> executor() {
+  return detail::thread_slots().task_executor.read(detail::clone_of<std::unique_ptr<TaskloomExecutor>>);
+}
+std::unique_ptr<TaskloomStaticExecutor> static_executor() {
+  return detail::thread_slots().task_static_executor.read(detail::clone_of<std::unique_ptr<TaskloomStaticExecutor>>);
+}
+
+}  // namespace task_local
+
+// The previous values are saved by moving them out as the new ones go in, which leaves the slots
+// exactly as a saved copy would. Where a slot keeps its value for the poll (TASK_EXECUTOR of a task
+// without an executor, TASK_STATIC_EXECUTOR always) a clone_box copy is saved instead.
+TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation,
+                               Priority priority, TaskID id, const TaskloomExecutor* executor) {
+  detail::ThreadSlots& slots = detail::thread_slots();
+  saved_label_ = slots.task_label.replace(label);
+  saved_cancellation_ = slots.task_cancellation.replace(cancellation);
+  saved_priority_ = slots.task_priority.replace(priority);
+  saved_id_ = slots.task_id.replace(id);
+  if (executor) {
+    saved_executor_ = slots.task_executor.replace(executor->clone_box());
+  } else {
+    saved_executor_ = slots.task_executor.read(detail::clone_of<std::unique_ptr<TaskloomExecutor>>);
+  }
+  saved_static_executor_ =
+      slots.task_static_executor.read(detail::clone_of<std::unique_ptr<TaskloomStaticExecutor>>);
+}
+
+// Whatever the poll left in a slot is released once it is out of the slot.
+TaskLocalScope::~TaskLocalScope() {
+  detail::ThreadSlots& slots = detail::thread_slots();
+  (void)slots.task_label.replace(std::move(saved_label_));
+  (void)slots.task_cancellation.replace(std::move(saved_cancellation_));
+  (void)slots.task_priority.replace(saved_priority_);
+  (void)slots.task_id.replace(saved_id_);
+  (void)slots.task_executor.replace(std::move(saved_executor_));
+  (void)slots.task_static_executor.replace(std::move(saved_static_executor_));
+}
+
+}  // namespace taskloom
