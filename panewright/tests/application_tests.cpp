@@ -1,0 +1,84 @@
+#include "panewright/application.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "main_thread_fixture.hpp"
+#include "panewright/on_main_thread.hpp"
+#include "panewright/sys.hpp"
+#include "panewright_host/panewright_host.h"
+
+namespace {
+
+using panewright_test::CapturingLogger;
+using panewright_test::run_on_main_thread;
+
+TEST(ApplicationTest, TheProgramsClosureRunsOffTheFirstThreadAndItsPostsRunOnIt) {
+  bool closure_on_first_thread = true;
+  std::vector<int> order;
+  bool posts_on_first_thread = true;
+  panewright::application::main([&] {
+    closure_on_first_thread = panewright::sys::is_main_thread();
+    for (int i = 0; i < 20; ++i) {
+      panewright::on_main_thread("step", [&, i] {
+        order.push_back(i);
+        posts_on_first_thread = posts_on_first_thread && panewright::sys::is_main_thread();
+      });
+    }
+    panewright::on_main_thread("stop", [] { PanewrightHost_StopMainThread(); });
+  });
+  EXPECT_FALSE(closure_on_first_thread);
+  EXPECT_TRUE(posts_on_first_thread);
+  ASSERT_EQ(order.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+  EXPECT_TRUE(panewright::application::main_thread_started());
+}
+
+TEST(ApplicationTest, PostingOnTheFirstThreadNeverRunsInline) {
+  bool ran = false;
+  bool ran_before_return = true;
+  run_on_main_thread([&] {
+    panewright::on_main_thread("later", [&] {
+      ran = true;
+      PanewrightHost_StopMainThread();
+    });
+    ran_before_return = ran;
+  });
+  EXPECT_FALSE(ran_before_return);
+  EXPECT_TRUE(ran);
+}
+
+// A posted closure runs in a task context named by its label, and one that holds the first thread
+// for more than 10 ms is reported, followed by an empty line (the message ends with a newline).
+TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
+  auto logger = CapturingLogger::install();
+  run_on_main_thread([] {
+    panewright::on_main_thread("quick", [] {});
+    panewright::on_main_thread("slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });
+    panewright::on_main_thread("stop", [] { PanewrightHost_StopMainThread(); });
+  });
+  std::vector<std::string> warnings;
+  for (const auto& text : logger->texts()) {
+    if (text.find("WARN: ") != std::string::npos) warnings.push_back(text);
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Main thread operation took too long: 15."), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[0].back(), '\n');
+  EXPECT_EQ(logger->count_containing("Finished task `slow`"), 1u);
+  EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
+}
+
+TEST(ApplicationDeathTest, MisuseIsFatal) {
+  EXPECT_DEATH(
+      {
+        std::thread other([] { panewright::application::main([] {}); });
+        other.join();
+      },
+      "Call main from the first thread");
+  EXPECT_DEATH(panewright::on_main_thread("early", [] {}), "Call panewright::application::main");
+  EXPECT_DEATH(run_on_main_thread([] { panewright::application::main([] {}); }), "Do not call main more than once\\.");
+}
+
+}  // namespace
