@@ -1,28 +1,12 @@
 #include "platform/fatal.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
-#include <unistd.h>
 
+#include "platform/stderr_write.hpp"
 #include "platform/thread.hpp"
 
 namespace platform {
-namespace {
-
-// One write for the whole text; a short write (rare, for a pipe that is nearly full) continues.
-void write_all_to_stderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-}  // namespace
 
 void fatal(std::string_view message) {
   std::string text = "fatal stop on thread \"";
@@ -30,7 +14,7 @@ void fatal(std::string_view message) {
   text += "\": ";
   text += message;
   text += '\n';
-  write_all_to_stderr(text);
+  write_stderr(text);
   std::abort();
 }
 
