@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace burrowcast::testing {
+namespace burrowcast::test_support {
 namespace {
 
 int remaining_ms(std::chrono::steady_clock::time_point deadline) {
@@ -98,6 +98,14 @@ bool ToolServer::wait_for_close() {
   }
 }
 
+void ToolServer::reset_connection() {
+  linger abort_on_close{1, 0};
+  check(::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close) == 0, "setsockopt");
+  close_connection();
+}
+
+void ToolServer::shutdown_sending() { check(::shutdown(connection_, SHUT_WR) == 0, "shutdown"); }
+
 void ToolServer::close_connection() {
   if (connection_ >= 0) ::close(connection_);
   connection_ = -1;
@@ -121,4 +129,4 @@ bool wait_until_thread_gone(std::string_view os_name) {
   }
 }
 
-}  // namespace burrowcast::testing
+}  // namespace burrowcast::test_support

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace burrowcast::testing {
+namespace burrowcast::test_support {
 
 inline constexpr auto kWaitLimit = std::chrono::seconds(10);
 
@@ -34,6 +34,10 @@ class ToolServer {
   // True when the proxy closes the connection within the limit (any bytes before are discarded).
   bool wait_for_close();
   void close_connection();
+  // Closes with a reset instead of an orderly end.
+  void reset_connection();
+  // Stops sending but keeps reading (a half-close).
+  void shutdown_sending();
 
  private:
   bool read_exactly(char* into, size_t count);
@@ -46,4 +50,4 @@ class ToolServer {
 // still there at the limit.
 bool wait_until_thread_gone(std::string_view os_name);
 
-}  // namespace burrowcast::testing
+}  // namespace burrowcast::test_support
