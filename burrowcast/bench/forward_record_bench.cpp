@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "burrowcast/internal_proxy.hpp"
+#include "burrowcast/forwarding_logger.hpp"
 
 namespace {
 
@@ -54,10 +54,11 @@ class LoopbackPort {
   std::thread sink_;
 };
 
-const std::string kRecordText =
-    " 0 WARN: engine/src/start.cpp:42:7 [1.25s] frame took longer than the budget: 19.4 ms of 16.6 ms";
-
-burrowcast::Notification record() { return {"2.0", "burrowcast/ledgerline/record", burrowcast::Json(kRecordText)}; }
+// A record as the logging library builds it: the prefix parts, then the message.
+ledgerline::LogRecord record() {
+  return ledgerline::LogRecord{{" ", "0 ", "WARN: ", "engine/src/start.cpp:42:7 ", "[1.25s] ",
+                                "frame took longer than the budget: 19.4 ms of 16.6 ms"}};
+}
 
 void BM_RefusedConnect(benchmark::State& state) {
   LoopbackPort closed;
@@ -76,7 +77,8 @@ BENCHMARK(BM_RefusedConnect);
 void BM_ForwardRecordNoServer(benchmark::State& state) {
   LoopbackPort closed;
   burrowcast::InternalProxy proxy(burrowcast::Endpoint{"127.0.0.1", closed.port()});
-  for (auto _ : state) proxy.send(record());
+  burrowcast::ForwardingLogger logger(proxy);
+  for (auto _ : state) logger.log_record(record());
 }
 BENCHMARK(BM_ForwardRecordNoServer);
 
@@ -84,7 +86,8 @@ void BM_ForwardRecordLocalSink(benchmark::State& state) {
   LoopbackPort sink;
   sink.listen_and_drain();
   auto proxy = std::make_unique<burrowcast::InternalProxy>(burrowcast::Endpoint{"127.0.0.1", sink.port()});
-  for (auto _ : state) proxy->send(record());
+  burrowcast::ForwardingLogger logger(*proxy);
+  for (auto _ : state) logger.log_record(record());
   proxy.reset();  // the proxy thread ends and closes the connection; the sink sees the end
 }
 BENCHMARK(BM_ForwardRecordLocalSink);
