@@ -8,28 +8,31 @@ namespace burrowcast {
 
 class ToolRegistry;
 
-class LatestTools final : public Tool {
+// A tool that reads the registry it belongs to.
+class RegistryTool : public Tool {
  public:
-  explicit LatestTools(const ToolRegistry& registry) : registry_(registry) {}
-  std::string_view name() const override;
-  std::string_view description() const override;
-  InputSchema input_schema() const override;
-  ToolCallResult call(JsonMap params) const override;
+  explicit RegistryTool(const ToolRegistry& registry) : registry_(registry) {}
 
- private:
+ protected:
   const ToolRegistry& registry_;
 };
 
-class RunLatestTool final : public Tool {
+class LatestTools final : public RegistryTool {
  public:
-  explicit RunLatestTool(const ToolRegistry& registry) : registry_(registry) {}
+  using RegistryTool::RegistryTool;
   std::string_view name() const override;
   std::string_view description() const override;
   InputSchema input_schema() const override;
   ToolCallResult call(JsonMap params) const override;
+};
 
- private:
-  const ToolRegistry& registry_;
+class RunLatestTool final : public RegistryTool {
+ public:
+  using RegistryTool::RegistryTool;
+  std::string_view name() const override;
+  std::string_view description() const override;
+  InputSchema input_schema() const override;
+  ToolCallResult call(JsonMap params) const override;
 };
 
 }  // namespace burrowcast

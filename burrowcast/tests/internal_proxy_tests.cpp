@@ -103,7 +103,9 @@ TEST(InternalProxyTest, AfterTheProxyThreadEndsEveryMessageIsDroppedWithALine) {
   server.listen();
   InternalProxy proxy(Endpoint{"127.0.0.1", server.port()});
   ASSERT_TRUE(server.accept());
-  server.close_connection();
+  server.shutdown_sending();
+  // The thread has run (and taken its name) once it has closed the connection; then it ends.
+  ASSERT_TRUE(server.wait_for_close());
   ASSERT_TRUE(test_support::wait_until_thread_gone(platform::os_thread_name(kProxyThreadName)));
 
   ::testing::internal::CaptureStderr();
