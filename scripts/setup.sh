@@ -9,7 +9,8 @@ export DEBIAN_FRONTEND=noninteractive
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 readonly WINDOW_PACKAGES=(libsdl2-dev xvfb xauth)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}")
+readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
 
 # The GPU driver for machines without a GPU (Mesa's lavapipe) comes from bookworm-backports, and with it
 # a newer libdrm; every libdrm package is pinned there so that -dev packages needing libdrm-dev (SDL2)

@@ -1,0 +1,91 @@
+#include "burrowcast/frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include "burrowcast/utf8_lossy.hpp"
+
+namespace burrowcast {
+namespace {
+
+std::vector<uint8_t> bytes_of(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::string payload_of(const FrameAssembler::Next& next) {
+  auto* payload = std::get_if<std::string>(&next);
+  return payload ? *payload : "<no frame>";
+}
+
+TEST(FrameTest, EncodesTheLengthLittleEndianBeforeThePayload) {
+  EXPECT_EQ(encode_frame("{}"), std::string("\x02\x00\x00\x00{}", 6));
+  std::string long_payload(0x010203, 'x');
+  EXPECT_EQ(encode_frame(long_payload)->substr(0, 4), std::string("\x03\x02\x01\x00", 4));
+  EXPECT_EQ(encode_frame("")->size(), 4u);
+}
+
+TEST(FrameAssemblerTest, AssemblesAFrameArrivingInPieces) {
+  FrameAssembler assembler;
+  std::vector<uint8_t> frame = bytes_of(*encode_frame("hello"));
+  for (size_t i = 0; i + 1 < frame.size(); ++i) {
+    assembler.append(std::span(&frame[i], 1));
+    EXPECT_TRUE(std::holds_alternative<FrameAssembler::NeedMore>(assembler.next())) << "after byte " << i;
+  }
+  assembler.append(std::span(&frame.back(), 1));
+  EXPECT_EQ(payload_of(assembler.next()), "hello");
+  EXPECT_EQ(assembler.buffered(), 0u);
+}
+
+TEST(FrameAssemblerTest, TwoFramesInOneReadComeOutInOrderOneAtATime) {
+  FrameAssembler assembler;
+  assembler.append(bytes_of(*encode_frame("first") + *encode_frame("") + *encode_frame("third") + std::string("\x07\x00", 2)));
+  EXPECT_EQ(payload_of(assembler.next()), "first");
+  EXPECT_EQ(assembler.buffered(), 4u + 9u + 2u);  // the rest stays, in order
+  EXPECT_EQ(payload_of(assembler.next()), "");
+  EXPECT_EQ(payload_of(assembler.next()), "third");
+  EXPECT_TRUE(std::holds_alternative<FrameAssembler::NeedMore>(assembler.next()));
+  EXPECT_EQ(assembler.buffered(), 2u);
+}
+
+TEST(FrameAssemblerTest, AcceptsTheLimitAndRefusesOneMoreAsSoonAsTheHeaderIsThere) {
+  FrameAssembler at_limit;
+  at_limit.append(bytes_of(*encode_frame(std::string(10000, ' '))));
+  EXPECT_EQ(payload_of(at_limit.next()).size(), 10000u);
+
+  FrameAssembler over;
+  over.append(bytes_of(std::string("\x11\x27\x00\x00", 4)));  // 10001, no payload yet
+  FrameAssembler::Next next = over.next();
+  auto* refused = std::get_if<FrameAssembler::Oversized>(&next);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->length, 10001u);
+  EXPECT_EQ(invalid_size_line(*refused), "ERROR: Invalid message size 10001 detected. Buffer contents: [17, 39, 0, 0]");
+}
+
+TEST(FrameAssemblerTest, TheInvalidSizeLineShowsAtMostTheFirstHundredBytes) {
+  FrameAssembler assembler;
+  std::vector<uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0xFF};
+  for (int i = 0; i < 200; ++i) bytes.push_back(static_cast<uint8_t>(i));
+  assembler.append(bytes);
+  FrameAssembler::Next next = assembler.next();
+  auto* refused = std::get_if<FrameAssembler::Oversized>(&next);
+  ASSERT_NE(refused, nullptr);
+  std::string expected = "ERROR: Invalid message size 4294967295 detected. Buffer contents: [255, 255, 255, 255";
+  for (int i = 0; i < 96; ++i) expected += ", " + std::to_string(i);
+  EXPECT_EQ(invalid_size_line(*refused), expected + "]");
+}
+
+TEST(Utf8LossyTest, ReplacesEachMaximalInvalidSequenceOnce) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain é ✓ 😀", "plain é ✓ 😀"},
+      {"a\xFF" "b", "a\uFFFD" "b"},
+      {"\xC3", "\uFFFD"},                           // cut short at the end
+      {"\xE2\x9C" "x", "\uFFFD" "x"},               // a two-byte start of a three-byte sequence: one
+      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},       // a surrogate: three
+      {"\xC0\xAF", "\uFFFD\uFFFD"},                 // overlong: two
+      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xF0\x9F\x98", "\uFFFD"},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(utf8_lossy(bytes), text) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace burrowcast
