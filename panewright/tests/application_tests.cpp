@@ -64,8 +64,13 @@ TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
     if (text.find("WARN: ") != std::string::npos) warnings.push_back(text);
   }
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("Main thread operation took too long: 15."), std::string::npos) << warnings[0];
-  EXPECT_EQ(warnings[0].back(), '\n');
+  const std::string prefix = "Main thread operation took too long: ";
+  size_t at = warnings[0].find(prefix);
+  ASSERT_NE(at, std::string::npos) << warnings[0];
+  // The duration (at least 15 ms, in the duration form) and the message's own newline.
+  std::string rest = warnings[0].substr(at + prefix.size());
+  EXPECT_TRUE(rest.size() > 3 && rest.compare(rest.size() - 3, 3, "ms\n") == 0) << rest;
+  EXPECT_GE(std::stod(rest), 15.0) << rest;
   EXPECT_EQ(logger->count_containing("Finished task `slow`"), 1u);
   EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
 }
