@@ -1,0 +1,17 @@
+#pragma once
+// Waiting on one future of the library on the calling thread. The instance runs the future's
+// callback inside the wait when it completes.
+
+#include "imp/webgpu_abi.hpp"
+#include "platform/instant.hpp"
+
+namespace frescoline::imp {
+
+// Success when the future completed, TimedOut when the timeout passed first; anything else is the
+// library's error. A negative timeout counts as zero.
+WaitStatus wait_any_one(Instance instance, Future future, platform::Duration timeout);
+
+// Waits as long as it takes.
+WaitStatus wait_any_one(Instance instance, Future future);
+
+}  // namespace frescoline::imp
