@@ -1,8 +1,12 @@
 // A buffer-map round trip: the request, the library finishing it, the callback, the waiting thread
 // woken, the unmap. Through the device-polling thread (how the program maps) beside the baseline of
-// a map awaited directly on the calling thread with a wait-any on the map's future.
+// a map awaited directly on the calling thread with a wait-any on the map's future. A third run polls
+// with the polling thread's recipe but on the calling thread, which splits the difference into the
+// recipe's own cost (waiting for the submitted work) and the two thread hand-overs.
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include "../tests/test_gpu.hpp"
 #include "futures/block_on.hpp"
@@ -30,6 +34,21 @@ void BM_MapThroughPollingThread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapThroughPollingThread)->UseRealTime();
+
+void BM_MapPolledByTheRecipeOnCallingThread(benchmark::State& state) {
+  testing::TestGpu gpu;
+  std::atomic<bool> never_shut_down{false};
+  Owned<Buffer> buffer = gpu.create_buffer("readback", BufferUsage::MapRead | BufferUsage::CopyDst, kMappedBytes);
+  for (auto _ : state) {
+    MapAsyncStatus status = MapAsyncStatus::Error;
+    webgpu().buffer_map_async(buffer.get(), MapMode::Read, 0, kMappedBytes,
+                              polled_callback<MapAsyncStatus>([&](MapAsyncStatus s, std::string_view) { status = s; }));
+    poll_device(gpu.instance.get(), gpu.queue.get(), never_shut_down);
+    if (status != MapAsyncStatus::Success) state.SkipWithError("map failed");
+    webgpu().buffer_unmap(buffer.get());
+  }
+}
+BENCHMARK(BM_MapPolledByTheRecipeOnCallingThread)->UseRealTime();
 
 void BM_MapAwaitedOnCallingThread(benchmark::State& state) {
   testing::TestGpu gpu;

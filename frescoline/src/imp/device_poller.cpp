@@ -18,14 +18,16 @@ struct PollerResources {
   Owned<Queue> queue;
 };
 
-void poll_once(const PollerResources& gpu, const std::atomic<bool>& shutdown) {
+}  // namespace
+
+void poll_device(Instance instance, Queue queue, const std::atomic<bool>& shutdown) {
   const WebGpu& api = webgpu();
   QueueWorkDoneCallbackInfo work_done;
   work_done.mode = CallbackMode::WaitAnyOnly;
   work_done.callback = [](QueueWorkDoneStatus, StringView, void*, void*) {};
-  Future submitted_work = api.queue_on_submitted_work_done(gpu.queue.get(), work_done);
+  Future submitted_work = api.queue_on_submitted_work_done(queue, work_done);
   for (;;) {
-    WaitStatus status = wait_any_one(gpu.instance.get(), submitted_work, kPollWaitSlice);
+    WaitStatus status = wait_any_one(instance, submitted_work, kPollWaitSlice);
     if (status == WaitStatus::Success) break;
     if (status != WaitStatus::TimedOut) {
       platform::fatal("waiting for the GPU's submitted work failed (wait status " +
@@ -34,10 +36,8 @@ void poll_once(const PollerResources& gpu, const std::atomic<bool>& shutdown) {
     // Left unfinished at shutdown, the future is cancelled with the instance.
     if (shutdown.load(std::memory_order_relaxed)) return;
   }
-  api.instance_process_events(gpu.instance.get());
+  api.instance_process_events(instance);
 }
-
-}  // namespace
 
 DevicePoller::DevicePoller(const Owned<Instance>& instance, const Owned<Device>& device)
     : state_(std::make_shared<State>()) {
@@ -49,7 +49,7 @@ DevicePoller::DevicePoller(const Owned<Instance>& instance, const Owned<Device>&
         while (!state->shutdown.load(std::memory_order_relaxed)) {
           if (triggers.recv().status == platform::RecvStatus::Disconnected) break;
           if (state->shutdown.load(std::memory_order_relaxed)) break;  // the wake-up of the destructor
-          poll_once(gpu, state->shutdown);
+          poll_device(gpu.instance.get(), gpu.queue.get(), state->shutdown);
           state->polls_done.fetch_add(1, std::memory_order_release);
         }
       });

@@ -25,6 +25,10 @@ inline constexpr const char* kDevicePollerThreadName = "GPU device poller";
 // How long one wait of a poll lasts before the thread looks at the shutdown flag again.
 inline constexpr platform::Duration kPollWaitSlice = std::chrono::milliseconds(250);
 
+// One poll, on the calling thread: returns once the work submitted so far is done and the callbacks
+// that became due have run, or early (without running them) when `shutdown` is seen set.
+void poll_device(Instance instance, Queue queue, const std::atomic<bool>& shutdown);
+
 class DevicePoller {
  public:
   // Starts the thread with references of its own to the instance and the device. A thread the
