@@ -27,7 +27,9 @@ void BM_MapThroughPollingThread(benchmark::State& state) {
     auto [sender, mapped] = ferrybell::continuation<MapAsyncStatus>();
     request_mapping(
         buffer.get(), MapMode::Read, 0, kMappedBytes,
-        [sender = std::move(sender)](MapAsyncStatus status, std::string_view) mutable { std::move(sender).send(status); },
+        [sender = std::move(sender)](MapAsyncStatus status, std::string_view) mutable {
+          std::move(sender).send(status);
+        },
         trigger);
     if (futures::block_on(mapped) != MapAsyncStatus::Success) state.SkipWithError("map failed");
     webgpu().buffer_unmap(buffer.get());

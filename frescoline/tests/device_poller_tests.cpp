@@ -79,7 +79,9 @@ TEST(DevicePollerTest, ReleaseStopsAndJoinsThePollingThread) {
   auto [sender, polling_thread] = ferrybell::continuation<pid_t>();
   request_mapping(
       buffer.get(), MapMode::Read, 0, 256,
-      [sender = std::move(sender)](MapAsyncStatus, std::string_view) mutable { std::move(sender).send(kernel_thread_id()); },
+      [sender = std::move(sender)](MapAsyncStatus, std::string_view) mutable {
+        std::move(sender).send(kernel_thread_id());
+      },
       poller->trigger());
   pid_t thread = futures::block_on(polling_thread);
   std::filesystem::path listing = "/proc/self/task/" + std::to_string(thread);

@@ -15,7 +15,8 @@ TEST(WebGpuLibraryDeathTest, ALibraryThatCannotServeIsAClearFatalStop) {
   const Case cases[] = {
       {"/nonexistent/libwebgpu_wrapper.so",
        "cannot load the GPU library /nonexistent/libwebgpu_wrapper.so \\(.*\\); run ./scripts/setup.sh to install it"},
-      {"libm.so.6", "the GPU library libm.so.6 has no function wgpuCreateInstance; run ./scripts/setup.sh to install it"},
+      {"libm.so.6",
+       "the GPU library libm.so.6 has no function wgpuCreateInstance; run ./scripts/setup.sh to install it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

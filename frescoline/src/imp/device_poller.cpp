@@ -29,10 +29,7 @@ void poll_device(Instance instance, Queue queue, const std::atomic<bool>& shutdo
   for (;;) {
     WaitStatus status = wait_any_one(instance, submitted_work, kPollWaitSlice);
     if (status == WaitStatus::Success) break;
-    if (status != WaitStatus::TimedOut) {
-      platform::fatal("waiting for the GPU's submitted work failed (wait status " +
-                      std::to_string(static_cast<uint32_t>(status)) + ")");
-    }
+    if (status != WaitStatus::TimedOut) fatal_failed_wait("the GPU's submitted work", status);
     // Left unfinished at shutdown, the future is cancelled with the instance.
     if (shutdown.load(std::memory_order_relaxed)) return;
   }

@@ -1,5 +1,7 @@
 #include "imp/device_setup.hpp"
 
+#include <string>
+
 #include "imp/library_text.hpp"
 #include "imp/wait_any.hpp"
 #include "imp/webgpu_library.hpp"
@@ -47,10 +49,38 @@ void stop_on_device_loss(const Device*, DeviceLostReason reason, StringView mess
     case DeviceLostReason::CallbackCancelled:  // the instance went first, at the end of the process
     case DeviceLostReason::FailedCreation:     // the device request reports this itself
       return;
-    case DeviceLostReason::Unknown:
-      break;
+    case DeviceLostReason::Unknown: break;
   }
   platform::fatal("GPU device lost: " + std::string(our_text(message)));
+}
+
+// The answer of an adapter or device request.
+template <class StatusEnum, class Object>
+struct RequestAnswer {
+  StatusEnum status;
+  Owned<Object> object;
+  std::string message;
+};
+
+// Starts a request with a wait-any callback through `start`, and waits for its answer here.
+template <class StatusEnum, class Object, class Start>
+RequestAnswer<StatusEnum, Object> request_and_wait(Instance instance, StatusEnum unanswered, Start start) {
+  using Answer = RequestAnswer<StatusEnum, Object>;
+  Answer answer{unanswered, Owned<Object>(), "the request was not answered"};
+  CallbackInfo<void (*)(StatusEnum, Object, StringView, void*, void*)> callback;
+  callback.mode = CallbackMode::WaitAnyOnly;
+  callback.callback = [](StatusEnum status, Object object, StringView message, void* userdata1, void*) {
+    auto* answer = static_cast<Answer*>(userdata1);
+    answer->status = status;
+    answer->object = Owned<Object>(object);
+    answer->message = our_text(message);
+  };
+  callback.userdata1 = &answer;
+  // The callback writes into this frame: the wait must not end before it ran.
+  if (WaitStatus status = wait_any_one(instance, start(callback)); status != WaitStatus::Success) {
+    fatal_failed_wait("a GPU request", status);
+  }
+  return answer;
 }
 
 }  // namespace
@@ -66,58 +96,46 @@ Owned<Instance> create_instance() {
 
 platform::Result<Owned<Adapter>, AdapterRequestError> request_vulkan_adapter(Instance instance,
                                                                              Surface compatible_surface) {
-  struct Answer {
-    RequestAdapterStatus status = RequestAdapterStatus::Error;
-    Owned<Adapter> adapter;
-    std::string message = "the adapter request was not answered";
-  } answer;
   RequestAdapterOptions options;
   options.feature_level = FeatureLevel::Core;
   options.power_preference = PowerPreference::Undefined;
   options.backend_type = BackendType::Vulkan;
   options.compatible_surface = compatible_surface;
-  RequestAdapterCallbackInfo callback;
-  callback.mode = CallbackMode::WaitAnyOnly;
-  callback.callback = [](RequestAdapterStatus status, Adapter adapter, StringView message, void* userdata1, void*) {
-    auto* answer = static_cast<Answer*>(userdata1);
-    answer->status = status;
-    answer->adapter = Owned<Adapter>(adapter);
-    answer->message = our_text(message);
-  };
-  callback.userdata1 = &answer;
-  wait_any_one(instance, webgpu().instance_request_adapter(instance, &options, callback));
+  auto answer = request_and_wait<RequestAdapterStatus, Adapter>(
+      instance, RequestAdapterStatus::Error, [&](const RequestAdapterCallbackInfo& callback) {
+        return webgpu().instance_request_adapter(instance, &options, callback);
+      });
 
-  if (answer.status != RequestAdapterStatus::Success || !answer.adapter) {
+  if (answer.status != RequestAdapterStatus::Success || !answer.object) {
     return platform::Err(AdapterRequestError{answer.status, "no Vulkan adapter: " + answer.message});
   }
-  BackendType backend = describe_adapter(answer.adapter.get()).backend;
+  BackendType backend = describe_adapter(answer.object.get()).backend;
   if (backend != BackendType::Vulkan) {
     return platform::Err(AdapterRequestError{
         RequestAdapterStatus::Unavailable,
         std::string("no Vulkan adapter: the library offered its ") + backend_name(backend) +
             " adapter, which is refused (without a GPU driver, ./scripts/setup.sh installs Mesa's lavapipe)"});
   }
-  return std::move(answer.adapter);
+  return std::move(answer.object);
 }
 
 AdapterDescription describe_adapter(Adapter adapter) {
   const WebGpu& api = webgpu();
   AdapterInfo info;
-  if (api.adapter_get_info(adapter, &info) != ApiStatus::Success) platform::fatal("the GPU adapter gave no information");
-  AdapterDescription description{info.backend_type,          info.adapter_type,
-                                 std::string(our_text(info.vendor)), std::string(our_text(info.architecture)),
-                                 std::string(our_text(info.device)), std::string(our_text(info.description))};
+  if (api.adapter_get_info(adapter, &info) != ApiStatus::Success)
+    platform::fatal("the GPU adapter gave no information");
+  AdapterDescription description{info.backend_type,
+                                 info.adapter_type,
+                                 std::string(our_text(info.vendor)),
+                                 std::string(our_text(info.architecture)),
+                                 std::string(our_text(info.device)),
+                                 std::string(our_text(info.description))};
   api.adapter_info_free_members(info);
   return description;
 }
 
 platform::Result<Owned<Device>, DeviceRequestError> request_device(Instance instance, Adapter adapter,
-                                                                  const DeviceRequest& request) {
-  struct Answer {
-    RequestDeviceStatus status = RequestDeviceStatus::Error;
-    Owned<Device> device;
-    std::string message = "the device request was not answered";
-  } answer;
+                                                                   const DeviceRequest& request) {
   static constexpr FeatureName kRequiredFeatures[] = {FeatureName::ImplicitDeviceSynchronization};
   DeviceDescriptor descriptor;
   descriptor.label = library_text(request.label);
@@ -127,26 +145,21 @@ platform::Result<Owned<Device>, DeviceRequestError> request_device(Instance inst
   descriptor.device_lost_callback_info.mode = CallbackMode::AllowSpontaneous;
   descriptor.device_lost_callback_info.callback = stop_on_device_loss;
   descriptor.uncaptured_error_callback_info.callback = stop_on_uncaptured_error;
-  RequestDeviceCallbackInfo callback;
-  callback.mode = CallbackMode::WaitAnyOnly;
-  callback.callback = [](RequestDeviceStatus status, Device device, StringView message, void* userdata1, void*) {
-    auto* answer = static_cast<Answer*>(userdata1);
-    answer->status = status;
-    answer->device = Owned<Device>(device);
-    answer->message = our_text(message);
-  };
-  callback.userdata1 = &answer;
-  wait_any_one(instance, webgpu().adapter_request_device(adapter, &descriptor, callback));
+  auto answer = request_and_wait<RequestDeviceStatus, Device>(
+      instance, RequestDeviceStatus::Error, [&](const RequestDeviceCallbackInfo& callback) {
+        return webgpu().adapter_request_device(adapter, &descriptor, callback);
+      });
 
-  if (answer.status != RequestDeviceStatus::Success || !answer.device) {
+  if (answer.status != RequestDeviceStatus::Success || !answer.object) {
     return platform::Err(DeviceRequestError{answer.status, answer.message});
   }
-  return std::move(answer.device);
+  return std::move(answer.object);
 }
 
 Limits device_limits(Device device) {
   Limits limits;
-  if (webgpu().device_get_limits(device, &limits) != ApiStatus::Success) platform::fatal("the GPU device gave no limits");
+  if (webgpu().device_get_limits(device, &limits) != ApiStatus::Success)
+    platform::fatal("the GPU device gave no limits");
   return limits;
 }
 

@@ -50,7 +50,7 @@ struct DeviceRequestError {
 // an uncaptured error (an invalid WGSL text, an invalid descriptor), and a loss of the device other
 // than its own release.
 platform::Result<Owned<Device>, DeviceRequestError> request_device(Instance instance, Adapter adapter,
-                                                                  const DeviceRequest& request);
+                                                                   const DeviceRequest& request);
 
 // A copy of the device's limits.
 Limits device_limits(Device device);

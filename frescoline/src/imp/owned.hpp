@@ -15,10 +15,10 @@ namespace frescoline::imp {
 template <class Object>
 struct ObjectFunctions;
 
-#define FRESCOLINE_OBJECT_FUNCTIONS(Object, release_member)              \
-  template <>                                                            \
-  struct ObjectFunctions<Object> {                                       \
-    static constexpr auto release = &WebGpu::release_member;             \
+#define FRESCOLINE_OBJECT_FUNCTIONS(Object, release_member)  \
+  template <>                                                \
+  struct ObjectFunctions<Object> {                           \
+    static constexpr auto release = &WebGpu::release_member; \
   };
 #define FRESCOLINE_SHARED_OBJECT_FUNCTIONS(Object, release_member, add_ref_member) \
   template <>                                                                      \
@@ -68,8 +68,7 @@ class Owned {
   explicit operator bool() const { return object_ != nullptr; }
 
   // A second owner of the same object.
-  Owned share() const
-    requires requires { ObjectFunctions<Object>::add_ref; }
+  Owned share() const requires requires { ObjectFunctions<Object>::add_ref; }
   {
     if (object_ != nullptr) (webgpu().*ObjectFunctions<Object>::add_ref)(object_);
     return Owned(object_);

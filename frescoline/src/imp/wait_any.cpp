@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "imp/webgpu_library.hpp"
+#include "platform/fatal.hpp"
 
 namespace frescoline::imp {
 namespace {
@@ -20,5 +22,10 @@ WaitStatus wait_any_one(Instance instance, Future future, platform::Duration tim
 }
 
 WaitStatus wait_any_one(Instance instance, Future future) { return wait_any_one_ns(instance, future, UINT64_MAX); }
+
+void fatal_failed_wait(std::string_view waiting_for, WaitStatus status) {
+  platform::fatal("waiting for " + std::string(waiting_for) + " failed (wait status " +
+                  std::to_string(static_cast<uint32_t>(status)) + ")");
+}
 
 }  // namespace frescoline::imp

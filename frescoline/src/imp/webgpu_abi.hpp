@@ -788,104 +788,104 @@ static_assert(sizeof(TexelCopyTextureInfo) == 32);
 // ---- functions --------------------------------------------------------------------------------
 //
 // X(member, library symbol, return type, parameter list): one line per function we call.
-#define FRESCOLINE_WEBGPU_FUNCTIONS(X)                                                                               \
-  X(create_instance, wgpuCreateInstance, Instance, (const InstanceDescriptor*))                                      \
-  X(instance_request_adapter, wgpuInstanceRequestAdapter, Future,                                                    \
-    (Instance, const RequestAdapterOptions*, RequestAdapterCallbackInfo))                                            \
-  X(instance_wait_any, wgpuInstanceWaitAny, WaitStatus, (Instance, size_t, FutureWaitInfo*, uint64_t timeout_ns))    \
-  X(instance_process_events, wgpuInstanceProcessEvents, void, (Instance))                                            \
-  X(instance_create_surface, wgpuInstanceCreateSurface, Surface, (Instance, const SurfaceDescriptor*))               \
-  X(instance_add_ref, wgpuInstanceAddRef, void, (Instance))                                                          \
-  X(instance_release, wgpuInstanceRelease, void, (Instance))                                                         \
-                                                                                                                     \
-  X(adapter_get_info, wgpuAdapterGetInfo, ApiStatus, (Adapter, AdapterInfo*))                                           \
-  X(adapter_info_free_members, wgpuAdapterInfoFreeMembers, void, (AdapterInfo))                                      \
-  X(adapter_request_device, wgpuAdapterRequestDevice, Future,                                                        \
-    (Adapter, const DeviceDescriptor*, RequestDeviceCallbackInfo))                                                   \
-  X(adapter_release, wgpuAdapterRelease, void, (Adapter))                                                            \
-                                                                                                                     \
-  X(device_get_queue, wgpuDeviceGetQueue, Queue, (Device))                                                           \
-  X(device_get_limits, wgpuDeviceGetLimits, ApiStatus, (Device, Limits*))                                               \
-  X(device_has_feature, wgpuDeviceHasFeature, Bool32, (Device, FeatureName))                                         \
-  X(device_create_buffer, wgpuDeviceCreateBuffer, Buffer, (Device, const BufferDescriptor*))                         \
-  X(device_create_texture, wgpuDeviceCreateTexture, Texture, (Device, const TextureDescriptor*))                     \
-  X(device_create_sampler, wgpuDeviceCreateSampler, Sampler, (Device, const SamplerDescriptor*))                     \
-  X(device_create_shader_module, wgpuDeviceCreateShaderModule, ShaderModule,                                         \
-    (Device, const ShaderModuleDescriptor*))                                                                         \
-  X(device_create_bind_group_layout, wgpuDeviceCreateBindGroupLayout, BindGroupLayout,                               \
-    (Device, const BindGroupLayoutDescriptor*))                                                                      \
-  X(device_create_bind_group, wgpuDeviceCreateBindGroup, BindGroup, (Device, const BindGroupDescriptor*))            \
-  X(device_create_pipeline_layout, wgpuDeviceCreatePipelineLayout, PipelineLayout,                                   \
-    (Device, const PipelineLayoutDescriptor*))                                                                       \
-  X(device_create_render_pipeline, wgpuDeviceCreateRenderPipeline, RenderPipeline,                                   \
-    (Device, const RenderPipelineDescriptor*))                                                                       \
-  X(device_create_command_encoder, wgpuDeviceCreateCommandEncoder, CommandEncoder,                                   \
-    (Device, const CommandEncoderDescriptor*))                                                                       \
-  X(device_force_loss, wgpuDeviceForceLoss, void, (Device, DeviceLostReason, StringView))                            \
-  X(device_add_ref, wgpuDeviceAddRef, void, (Device))                                                                \
-  X(device_release, wgpuDeviceRelease, void, (Device))                                                               \
-                                                                                                                     \
-  X(queue_submit, wgpuQueueSubmit, void, (Queue, size_t, const CommandBuffer*))                                      \
-  X(queue_write_buffer, wgpuQueueWriteBuffer, void, (Queue, Buffer, uint64_t offset, const void*, size_t))           \
-  X(queue_write_texture, wgpuQueueWriteTexture, void,                                                                \
-    (Queue, const TexelCopyTextureInfo*, const void*, size_t, const TexelCopyBufferLayout*, const Extent3D*))        \
-  X(queue_on_submitted_work_done, wgpuQueueOnSubmittedWorkDone, Future, (Queue, QueueWorkDoneCallbackInfo))          \
-  X(queue_release, wgpuQueueRelease, void, (Queue))                                                                  \
-                                                                                                                     \
-  X(buffer_map_async, wgpuBufferMapAsync, Future,                                                                    \
-    (Buffer, MapMode, size_t offset, size_t size, BufferMapCallbackInfo))                                            \
-  X(buffer_get_mapped_range, wgpuBufferGetMappedRange, void*, (Buffer, size_t offset, size_t size))                  \
-  X(buffer_get_const_mapped_range, wgpuBufferGetConstMappedRange, const void*, (Buffer, size_t offset, size_t size)) \
-  X(buffer_unmap, wgpuBufferUnmap, void, (Buffer))                                                                   \
-  X(buffer_get_map_state, wgpuBufferGetMapState, BufferMapState, (Buffer))                                           \
-  X(buffer_get_size, wgpuBufferGetSize, uint64_t, (Buffer))                                                          \
-  X(buffer_release, wgpuBufferRelease, void, (Buffer))                                                               \
-                                                                                                                     \
-  X(texture_create_view, wgpuTextureCreateView, TextureView, (Texture, const TextureViewDescriptor*))                \
-  X(texture_release, wgpuTextureRelease, void, (Texture))                                                            \
-  X(texture_view_release, wgpuTextureViewRelease, void, (TextureView))                                               \
-  X(sampler_release, wgpuSamplerRelease, void, (Sampler))                                                            \
-  X(shader_module_release, wgpuShaderModuleRelease, void, (ShaderModule))                                            \
-  X(bind_group_layout_release, wgpuBindGroupLayoutRelease, void, (BindGroupLayout))                                  \
-  X(bind_group_release, wgpuBindGroupRelease, void, (BindGroup))                                                     \
-  X(pipeline_layout_release, wgpuPipelineLayoutRelease, void, (PipelineLayout))                                      \
-  X(render_pipeline_release, wgpuRenderPipelineRelease, void, (RenderPipeline))                                      \
-                                                                                                                     \
-  X(command_encoder_begin_render_pass, wgpuCommandEncoderBeginRenderPass, RenderPassEncoder,                         \
-    (CommandEncoder, const RenderPassDescriptor*))                                                                   \
-  X(command_encoder_copy_buffer_to_buffer, wgpuCommandEncoderCopyBufferToBuffer, void,                               \
-    (CommandEncoder, Buffer source, uint64_t source_offset, Buffer destination, uint64_t destination_offset,         \
-     uint64_t size))                                                                                                 \
-  X(command_encoder_copy_buffer_to_texture, wgpuCommandEncoderCopyBufferToTexture, void,                             \
-    (CommandEncoder, const TexelCopyBufferInfo*, const TexelCopyTextureInfo*, const Extent3D*))                      \
-  X(command_encoder_copy_texture_to_buffer, wgpuCommandEncoderCopyTextureToBuffer, void,                             \
-    (CommandEncoder, const TexelCopyTextureInfo*, const TexelCopyBufferInfo*, const Extent3D*))                      \
+#define FRESCOLINE_WEBGPU_FUNCTIONS(X)                                                                                 \
+  X(create_instance, wgpuCreateInstance, Instance, (const InstanceDescriptor*))                                        \
+  X(instance_request_adapter, wgpuInstanceRequestAdapter, Future,                                                      \
+    (Instance, const RequestAdapterOptions*, RequestAdapterCallbackInfo))                                              \
+  X(instance_wait_any, wgpuInstanceWaitAny, WaitStatus, (Instance, size_t, FutureWaitInfo*, uint64_t timeout_ns))      \
+  X(instance_process_events, wgpuInstanceProcessEvents, void, (Instance))                                              \
+  X(instance_create_surface, wgpuInstanceCreateSurface, Surface, (Instance, const SurfaceDescriptor*))                 \
+  X(instance_add_ref, wgpuInstanceAddRef, void, (Instance))                                                            \
+  X(instance_release, wgpuInstanceRelease, void, (Instance))                                                           \
+                                                                                                                       \
+  X(adapter_get_info, wgpuAdapterGetInfo, ApiStatus, (Adapter, AdapterInfo*))                                          \
+  X(adapter_info_free_members, wgpuAdapterInfoFreeMembers, void, (AdapterInfo))                                        \
+  X(adapter_request_device, wgpuAdapterRequestDevice, Future,                                                          \
+    (Adapter, const DeviceDescriptor*, RequestDeviceCallbackInfo))                                                     \
+  X(adapter_release, wgpuAdapterRelease, void, (Adapter))                                                              \
+                                                                                                                       \
+  X(device_get_queue, wgpuDeviceGetQueue, Queue, (Device))                                                             \
+  X(device_get_limits, wgpuDeviceGetLimits, ApiStatus, (Device, Limits*))                                              \
+  X(device_has_feature, wgpuDeviceHasFeature, Bool32, (Device, FeatureName))                                           \
+  X(device_create_buffer, wgpuDeviceCreateBuffer, Buffer, (Device, const BufferDescriptor*))                           \
+  X(device_create_texture, wgpuDeviceCreateTexture, Texture, (Device, const TextureDescriptor*))                       \
+  X(device_create_sampler, wgpuDeviceCreateSampler, Sampler, (Device, const SamplerDescriptor*))                       \
+  X(device_create_shader_module, wgpuDeviceCreateShaderModule, ShaderModule,                                           \
+    (Device, const ShaderModuleDescriptor*))                                                                           \
+  X(device_create_bind_group_layout, wgpuDeviceCreateBindGroupLayout, BindGroupLayout,                                 \
+    (Device, const BindGroupLayoutDescriptor*))                                                                        \
+  X(device_create_bind_group, wgpuDeviceCreateBindGroup, BindGroup, (Device, const BindGroupDescriptor*))              \
+  X(device_create_pipeline_layout, wgpuDeviceCreatePipelineLayout, PipelineLayout,                                     \
+    (Device, const PipelineLayoutDescriptor*))                                                                         \
+  X(device_create_render_pipeline, wgpuDeviceCreateRenderPipeline, RenderPipeline,                                     \
+    (Device, const RenderPipelineDescriptor*))                                                                         \
+  X(device_create_command_encoder, wgpuDeviceCreateCommandEncoder, CommandEncoder,                                     \
+    (Device, const CommandEncoderDescriptor*))                                                                         \
+  X(device_force_loss, wgpuDeviceForceLoss, void, (Device, DeviceLostReason, StringView))                              \
+  X(device_add_ref, wgpuDeviceAddRef, void, (Device))                                                                  \
+  X(device_release, wgpuDeviceRelease, void, (Device))                                                                 \
+                                                                                                                       \
+  X(queue_submit, wgpuQueueSubmit, void, (Queue, size_t, const CommandBuffer*))                                        \
+  X(queue_write_buffer, wgpuQueueWriteBuffer, void, (Queue, Buffer, uint64_t offset, const void*, size_t))             \
+  X(queue_write_texture, wgpuQueueWriteTexture, void,                                                                  \
+    (Queue, const TexelCopyTextureInfo*, const void*, size_t, const TexelCopyBufferLayout*, const Extent3D*))          \
+  X(queue_on_submitted_work_done, wgpuQueueOnSubmittedWorkDone, Future, (Queue, QueueWorkDoneCallbackInfo))            \
+  X(queue_release, wgpuQueueRelease, void, (Queue))                                                                    \
+                                                                                                                       \
+  X(buffer_map_async, wgpuBufferMapAsync, Future,                                                                      \
+    (Buffer, MapMode, size_t offset, size_t size, BufferMapCallbackInfo))                                              \
+  X(buffer_get_mapped_range, wgpuBufferGetMappedRange, void*, (Buffer, size_t offset, size_t size))                    \
+  X(buffer_get_const_mapped_range, wgpuBufferGetConstMappedRange, const void*, (Buffer, size_t offset, size_t size))   \
+  X(buffer_unmap, wgpuBufferUnmap, void, (Buffer))                                                                     \
+  X(buffer_get_map_state, wgpuBufferGetMapState, BufferMapState, (Buffer))                                             \
+  X(buffer_get_size, wgpuBufferGetSize, uint64_t, (Buffer))                                                            \
+  X(buffer_release, wgpuBufferRelease, void, (Buffer))                                                                 \
+                                                                                                                       \
+  X(texture_create_view, wgpuTextureCreateView, TextureView, (Texture, const TextureViewDescriptor*))                  \
+  X(texture_release, wgpuTextureRelease, void, (Texture))                                                              \
+  X(texture_view_release, wgpuTextureViewRelease, void, (TextureView))                                                 \
+  X(sampler_release, wgpuSamplerRelease, void, (Sampler))                                                              \
+  X(shader_module_release, wgpuShaderModuleRelease, void, (ShaderModule))                                              \
+  X(bind_group_layout_release, wgpuBindGroupLayoutRelease, void, (BindGroupLayout))                                    \
+  X(bind_group_release, wgpuBindGroupRelease, void, (BindGroup))                                                       \
+  X(pipeline_layout_release, wgpuPipelineLayoutRelease, void, (PipelineLayout))                                        \
+  X(render_pipeline_release, wgpuRenderPipelineRelease, void, (RenderPipeline))                                        \
+                                                                                                                       \
+  X(command_encoder_begin_render_pass, wgpuCommandEncoderBeginRenderPass, RenderPassEncoder,                           \
+    (CommandEncoder, const RenderPassDescriptor*))                                                                     \
+  X(command_encoder_copy_buffer_to_buffer, wgpuCommandEncoderCopyBufferToBuffer, void,                                 \
+    (CommandEncoder, Buffer source, uint64_t source_offset, Buffer destination, uint64_t destination_offset,           \
+     uint64_t size))                                                                                                   \
+  X(command_encoder_copy_buffer_to_texture, wgpuCommandEncoderCopyBufferToTexture, void,                               \
+    (CommandEncoder, const TexelCopyBufferInfo*, const TexelCopyTextureInfo*, const Extent3D*))                        \
+  X(command_encoder_copy_texture_to_buffer, wgpuCommandEncoderCopyTextureToBuffer, void,                               \
+    (CommandEncoder, const TexelCopyTextureInfo*, const TexelCopyBufferInfo*, const Extent3D*))                        \
   X(command_encoder_finish, wgpuCommandEncoderFinish, CommandBuffer, (CommandEncoder, const CommandBufferDescriptor*)) \
-  X(command_encoder_release, wgpuCommandEncoderRelease, void, (CommandEncoder))                                      \
-  X(command_buffer_release, wgpuCommandBufferRelease, void, (CommandBuffer))                                         \
-                                                                                                                     \
-  X(render_pass_set_pipeline, wgpuRenderPassEncoderSetPipeline, void, (RenderPassEncoder, RenderPipeline))           \
-  X(render_pass_set_bind_group, wgpuRenderPassEncoderSetBindGroup, void,                                             \
-    (RenderPassEncoder, uint32_t group, BindGroup, size_t dynamic_offset_count, const uint32_t* dynamic_offsets))    \
-  X(render_pass_set_vertex_buffer, wgpuRenderPassEncoderSetVertexBuffer, void,                                       \
-    (RenderPassEncoder, uint32_t slot, Buffer, uint64_t offset, uint64_t size))                                      \
-  X(render_pass_set_index_buffer, wgpuRenderPassEncoderSetIndexBuffer, void,                                         \
-    (RenderPassEncoder, Buffer, IndexFormat, uint64_t offset, uint64_t size))                                        \
-  X(render_pass_draw, wgpuRenderPassEncoderDraw, void,                                                               \
-    (RenderPassEncoder, uint32_t vertex_count, uint32_t instance_count, uint32_t first_vertex,                       \
-     uint32_t first_instance))                                                                                       \
-  X(render_pass_draw_indexed, wgpuRenderPassEncoderDrawIndexed, void,                                                \
-    (RenderPassEncoder, uint32_t index_count, uint32_t instance_count, uint32_t first_index, int32_t base_vertex,    \
-     uint32_t first_instance))                                                                                       \
-  X(render_pass_end, wgpuRenderPassEncoderEnd, void, (RenderPassEncoder))                                            \
-  X(render_pass_release, wgpuRenderPassEncoderRelease, void, (RenderPassEncoder))                                    \
-                                                                                                                     \
-  X(surface_get_capabilities, wgpuSurfaceGetCapabilities, ApiStatus, (Surface, Adapter, SurfaceCapabilities*))          \
-  X(surface_capabilities_free_members, wgpuSurfaceCapabilitiesFreeMembers, void, (SurfaceCapabilities))              \
-  X(surface_configure, wgpuSurfaceConfigure, void, (Surface, const SurfaceConfiguration*))                           \
-  X(surface_unconfigure, wgpuSurfaceUnconfigure, void, (Surface))                                                    \
-  X(surface_get_current_texture, wgpuSurfaceGetCurrentTexture, void, (Surface, SurfaceTexture*))                     \
-  X(surface_present, wgpuSurfacePresent, void, (Surface))                                                            \
+  X(command_encoder_release, wgpuCommandEncoderRelease, void, (CommandEncoder))                                        \
+  X(command_buffer_release, wgpuCommandBufferRelease, void, (CommandBuffer))                                           \
+                                                                                                                       \
+  X(render_pass_set_pipeline, wgpuRenderPassEncoderSetPipeline, void, (RenderPassEncoder, RenderPipeline))             \
+  X(render_pass_set_bind_group, wgpuRenderPassEncoderSetBindGroup, void,                                               \
+    (RenderPassEncoder, uint32_t group, BindGroup, size_t dynamic_offset_count, const uint32_t* dynamic_offsets))      \
+  X(render_pass_set_vertex_buffer, wgpuRenderPassEncoderSetVertexBuffer, void,                                         \
+    (RenderPassEncoder, uint32_t slot, Buffer, uint64_t offset, uint64_t size))                                        \
+  X(render_pass_set_index_buffer, wgpuRenderPassEncoderSetIndexBuffer, void,                                           \
+    (RenderPassEncoder, Buffer, IndexFormat, uint64_t offset, uint64_t size))                                          \
+  X(render_pass_draw, wgpuRenderPassEncoderDraw, void,                                                                 \
+    (RenderPassEncoder, uint32_t vertex_count, uint32_t instance_count, uint32_t first_vertex,                         \
+     uint32_t first_instance))                                                                                         \
+  X(render_pass_draw_indexed, wgpuRenderPassEncoderDrawIndexed, void,                                                  \
+    (RenderPassEncoder, uint32_t index_count, uint32_t instance_count, uint32_t first_index, int32_t base_vertex,      \
+     uint32_t first_instance))                                                                                         \
+  X(render_pass_end, wgpuRenderPassEncoderEnd, void, (RenderPassEncoder))                                              \
+  X(render_pass_release, wgpuRenderPassEncoderRelease, void, (RenderPassEncoder))                                      \
+                                                                                                                       \
+  X(surface_get_capabilities, wgpuSurfaceGetCapabilities, ApiStatus, (Surface, Adapter, SurfaceCapabilities*))         \
+  X(surface_capabilities_free_members, wgpuSurfaceCapabilitiesFreeMembers, void, (SurfaceCapabilities))                \
+  X(surface_configure, wgpuSurfaceConfigure, void, (Surface, const SurfaceConfiguration*))                             \
+  X(surface_unconfigure, wgpuSurfaceUnconfigure, void, (Surface))                                                      \
+  X(surface_get_current_texture, wgpuSurfaceGetCurrentTexture, void, (Surface, SurfaceTexture*))                       \
+  X(surface_present, wgpuSurfacePresent, void, (Surface))                                                              \
   X(surface_release, wgpuSurfaceRelease, void, (Surface))
 
 // The library's functions, looked up by name when the library is loaded (webgpu_library.hpp).

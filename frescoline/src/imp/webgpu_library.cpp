@@ -1,7 +1,8 @@
 #include "imp/webgpu_library.hpp"
 
-#include <cstdlib>
 #include <dlfcn.h>
+
+#include <cstdlib>
 
 #include "platform/fatal.hpp"
 
