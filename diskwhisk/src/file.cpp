@@ -35,48 +35,64 @@ auto retry_on_interrupt(Call call) {
   }
 }
 
+// The blocking halves, run on a blocking-call thread.
+
+bool path_status_readable(const std::string& path) {
+  if (has_inner_nul(path)) return false;
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+IoResult<Metadata> descriptor_status(const detail::Descriptor& descriptor) {
+  Metadata metadata;
+  if (::fstat(descriptor.fd(), &metadata.status) != 0) return platform::Err{IoError::from_errno(errno)};
+  return metadata;
+}
+
+IoResult<std::vector<uint8_t>> read_once(const detail::Descriptor& descriptor, size_t n) {
+  std::vector<uint8_t> buffer(std::min(n, kMaxReadBytes));
+  ssize_t count = retry_on_interrupt([&] { return ::read(descriptor.fd(), buffer.data(), buffer.size()); });
+  if (count < 0) return platform::Err{IoError::from_errno(errno)};
+  buffer.resize(static_cast<size_t>(count));
+  buffer.shrink_to_fit();
+  return buffer;
+}
+
+// The call is made in a statement of its own: g++ 12 destroys temporaries with captures twice when
+// they are built inside a co_await expression.
+
 futures::Async<IoResult<Metadata>> metadata_of(std::shared_ptr<const detail::Descriptor> descriptor) {
   log_blocking_notice();
-  co_return co_await detail::BlockingCall<IoResult<Metadata>>([descriptor = std::move(descriptor)]() -> IoResult<Metadata> {
-    Metadata metadata;
-    if (::fstat(descriptor->fd(), &metadata.status) != 0) return platform::Err{IoError::from_errno(errno)};
-    return metadata;
-  });
+  detail::BlockingCall<IoResult<Metadata>> call([descriptor] { return descriptor_status(*descriptor); });
+  co_return co_await std::move(call);
 }
 
 futures::Async<IoResult<std::vector<uint8_t>>> read_from(std::shared_ptr<const detail::Descriptor> descriptor,
                                                          size_t n) {
   log_blocking_notice();
-  co_return co_await detail::BlockingCall<IoResult<std::vector<uint8_t>>>(
-      [descriptor = std::move(descriptor), n]() -> IoResult<std::vector<uint8_t>> {
-        std::vector<uint8_t> buffer(std::min(n, kMaxReadBytes));
-        ssize_t count = retry_on_interrupt([&] { return ::read(descriptor->fd(), buffer.data(), buffer.size()); });
-        if (count < 0) return platform::Err{IoError::from_errno(errno)};
-        buffer.resize(static_cast<size_t>(count));
-        buffer.shrink_to_fit();
-        return buffer;
-      });
+  detail::BlockingCall<IoResult<std::vector<uint8_t>>> call([descriptor, n] { return read_once(*descriptor, n); });
+  co_return co_await std::move(call);
 }
 
 }  // namespace
 
 futures::Async<bool> exists(std::string path) {
   log_blocking_notice();
-  co_return co_await detail::BlockingCall<bool>([path = std::move(path)] {
-    if (has_inner_nul(path)) return false;
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0;
-  });
+  detail::BlockingCall<bool> call([path = std::move(path)] { return path_status_readable(path); });
+  co_return co_await std::move(call);
 }
 
 futures::Async<IoResult<File>> File::open(std::string path) {
   log_blocking_notice();
   if (has_inner_nul(path)) co_return platform::Err{IoError::invalid_input("path contains a NUL byte")};
-  co_return co_await detail::BlockingCall<IoResult<File>>([path = std::move(path)]() -> IoResult<File> {
-    int fd = retry_on_interrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC, 0666); });
-    if (fd < 0) return platform::Err{IoError::from_errno(errno)};
-    return File(std::make_shared<const detail::Descriptor>(fd));
-  });
+  detail::BlockingCall<IoResult<File>> call([path = std::move(path)] { return open_read_only(path); });
+  co_return co_await std::move(call);
+}
+
+IoResult<File> File::open_read_only(const std::string& path) {
+  int fd = retry_on_interrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC, 0666); });
+  if (fd < 0) return platform::Err{IoError::from_errno(errno)};
+  return File(std::make_shared<const detail::Descriptor>(fd));
 }
 
 futures::Async<IoResult<Metadata>> File::metadata() const { return metadata_of(descriptor_); }

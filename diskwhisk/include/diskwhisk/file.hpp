@@ -62,6 +62,8 @@ class File {
   futures::Async<IoResult<std::vector<uint8_t>>> read(size_t n) const;
 
  private:
+  // The blocking half of open, run on a blocking-call thread.
+  static IoResult<File> open_read_only(const std::string& path);
   explicit File(std::shared_ptr<const detail::Descriptor> descriptor) : descriptor_(std::move(descriptor)) {}
   std::shared_ptr<const detail::Descriptor> descriptor_;
 };
