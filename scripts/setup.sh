@@ -8,9 +8,11 @@ export DEBIAN_FRONTEND=noninteractive
 # Debian packages, one group per need.
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# The thread pool benchmark measures asio::thread_pool beside the pool.
+readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 readonly WINDOW_PACKAGES=(libsdl2-dev xvfb xauth)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
 
 # The GPU driver for machines without a GPU (Mesa's lavapipe) comes from bookworm-backports, and with it
 # a newer libdrm; every libdrm package is pinned there so that -dev packages needing libdrm-dev (SDL2)
