@@ -24,5 +24,5 @@ endfunction()
 # brightmoor_benchmark(<library> <name> <files...>): a Google Benchmark program under <library>/bench.
 function(brightmoor_benchmark library name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE ${library} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${library} benchkit benchmark::benchmark)
 endfunction()

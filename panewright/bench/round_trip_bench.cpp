@@ -6,10 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
+#include "benchkit/condvar_ping_pong.hpp"
 #include "ferrybell/continuation.hpp"
 #include "futures/block_on.hpp"
 #include "panewright/application.hpp"
@@ -18,32 +17,7 @@
 
 namespace {
 
-void BM_CondvarRoundTrip(benchmark::State& state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: the benchmark thread's, 1: the echo thread's, 2: stop
-  std::thread echo([&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0; });
-      if (turn == 2) return;
-      turn = 0;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 0; });
-  }
-  {
-    std::lock_guard lock(mutex);
-    turn = 2;
-  }
-  changed.notify_all();
-  echo.join();
-}
+void BM_CondvarRoundTrip(benchmark::State& state) { benchkit::condvar_ping_pong(state); }
 BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
 
 void BM_MainThreadRoundTrip(benchmark::State& state) {

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchkit/condvar_ping_pong.hpp"
 #include "futures/block_on.hpp"
 #include "taskloom/task.hpp"
 #include "wideloom/executor.hpp"
@@ -170,32 +171,7 @@ BENCHMARK(BM_AsioThreadPool)->Apply(worker_counts);
 BENCHMARK(BM_MutexCondvarPool)->Apply(worker_counts);
 
 // The bare hand-over between two threads that every round trip below pays at least.
-void BM_CondvarPingPong(benchmark::State& state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: the benchmark thread's, 1: the echo thread's, 2: stop
-  std::thread echo([&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0; });
-      if (turn == 2) return;
-      turn = 0;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 0; });
-  }
-  {
-    std::lock_guard lock(mutex);
-    turn = 2;
-  }
-  changed.notify_all();
-  echo.join();
-}
+void BM_CondvarPingPong(benchmark::State& state) { benchkit::condvar_ping_pong(state); }
 BENCHMARK(BM_CondvarPingPong)->UseRealTime();
 
 struct Trivial {
