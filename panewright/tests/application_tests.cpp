@@ -1,5 +1,6 @@
 #include "panewright/application.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,7 +65,9 @@ TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
     if (text.find("WARN: ") != std::string::npos) warnings.push_back(text);
   }
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("Main thread operation took too long: 15."), std::string::npos) << warnings[0];
+  // At least the 15 ms slept; a loaded machine may add to it.
+  EXPECT_THAT(warnings[0], testing::ContainsRegex("Main thread operation took too long: (1[5-9]|[2-9][0-9]|[0-9]{3,})"
+                                                  "(\\.[0-9]+)?ms\n"));
   EXPECT_EQ(warnings[0].back(), '\n');
   EXPECT_EQ(logger->count_containing("Finished task `slow`"), 1u);
   EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
