@@ -9,9 +9,11 @@ export DEBIAN_FRONTEND=noninteractive
 # Debian packages, one group per need.
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# The thread pool benchmark measures asio::thread_pool beside the pool.
+readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 readonly WINDOW_PACKAGES=(libsdl2-dev xvfb xauth)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).

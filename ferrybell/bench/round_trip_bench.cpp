@@ -3,20 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
 #include <vector>
 
+#include "benchkit/condvar_ping_pong.hpp"
 #include "ferrybell/continuation.hpp"
 #include "futures/block_on.hpp"
-#include "testkit/condvar_echo.hpp"
 
 namespace {
 
 using Pair = std::pair<ferrybell::Sender<futures::Unit>, ferrybell::ContinuationFuture<futures::Unit>>;
 
-void BM_CondvarPingPong(benchmark::State& state) {
-  testkit::CondvarEcho echo;
-  for (auto _ : state) echo.round_trip();
-}
+void BM_CondvarPingPong(benchmark::State& state) { benchkit::condvar_ping_pong(state); }
 BENCHMARK(BM_CondvarPingPong)->UseRealTime();
 
 void BM_ContinuationRoundTrip(benchmark::State& state) {

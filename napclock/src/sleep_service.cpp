@@ -27,6 +27,12 @@ platform::Sender<SleepRequest>& sleep_service() {
   return *service;
 }
 
+// Disposes of each request in [first, last) in list order, which resumes its sleeper. The emptied
+// requests stay behind for the caller to erase.
+void resume_in_order(std::vector<SleepRequest>::iterator first, std::vector<SleepRequest>::iterator last) {
+  for (; first != last; ++first) SleepRequest disposed = std::move(*first);
+}
+
 }  // namespace
 
 void sleep_worker_loop(platform::Receiver<SleepRequest> requests) {
@@ -34,7 +40,8 @@ void sleep_worker_loop(platform::Receiver<SleepRequest> requests) {
   for (;;) {
     platform::Instant now = platform::Instant::now();
     auto due_end = std::find_if(pending.begin(), pending.end(), [&](const SleepRequest& r) { return r.deadline() > now; });
-    pending.erase(pending.begin(), due_end);  // dropping a request resumes its sleeper
+    resume_in_order(pending.begin(), due_end);
+    pending.erase(pending.begin(), due_end);
 
     platform::Duration timeout = pending.empty() ? kIdleWait : pending.front().deadline().saturating_duration_since(now);
     auto received = requests.recv_until(platform::Instant::now().checked_add(timeout));
@@ -51,7 +58,7 @@ void sleep_worker_loop(platform::Receiver<SleepRequest> requests) {
       case platform::RecvStatus::Empty:
         break;
       case platform::RecvStatus::Disconnected:
-        pending.clear();  // resumes every remaining sleeper, in order
+        resume_in_order(pending.begin(), pending.end());
         return;
     }
   }

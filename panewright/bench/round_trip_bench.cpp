@@ -6,20 +6,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
 
+#include "benchkit/condvar_ping_pong.hpp"
 #include "ferrybell/continuation.hpp"
 #include "futures/block_on.hpp"
-#include "testkit/condvar_echo.hpp"
 #include "panewright/application.hpp"
 #include "panewright/on_main_thread.hpp"
 #include "panewright_host/panewright_host.h"
 
 namespace {
 
-void BM_CondvarRoundTrip(benchmark::State& state) {
-  testkit::CondvarEcho echo;
-  for (auto _ : state) echo.round_trip();
-}
+void BM_CondvarRoundTrip(benchmark::State& state) { benchkit::condvar_ping_pong(state); }
 BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
 
 void BM_MainThreadRoundTrip(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "panewright/application.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

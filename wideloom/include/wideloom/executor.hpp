@@ -1,0 +1,76 @@
+#pragma once
+// wideloom::Executor: the thread pool that runs the program's sendable work. A fixed set of workers
+// ("wideloom <name>-<i>") share one unbounded task channel; a worker takes the next task and polls
+// it once. A pending task is parked in its requeue slot, and its waker sends it back into the
+// channel. No per-worker queues, no stealing, no priorities: tasks run in the order they reach the
+// channel.
+//
+// The start-up makes the "default" pool and installs it for everybody:
+//
+//   auto pool = wideloom::Executor::create("default", platform::configured_processor_count().value_or(1));
+//   taskloom::set_thread_executor(pool.clone_box());
+//   taskloom::set_global_executor(pool.clone_box());
+//   auto systems = pool.spawn(taskloom::make_task("Systems", Hint::Unknown, Priority::Unknown, nullptr, systems_task()));
+//   systems.detach();
+//
+// Handles are cheap to copy and may cross threads; copies share the pool. When the last handle (and
+// with it the last task that carries one) is gone, every worker logs "thread shutdown" and ends.
+
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "futures/future.hpp"
+#include "taskloom/executor.hpp"
+#include "taskloom/spawned_task.hpp"
+#include "taskloom/task.hpp"
+#include "wideloom/drain_notify.hpp"
+
+namespace wideloom {
+
+struct Inner;
+
+class Executor final : public taskloom::TaskloomExecutor {
+ public:
+  // Starts the pool's workers: `requested_threads` of them, at least one. A worker that cannot be
+  // started is a fatal stop.
+  static Executor create(std::string name, size_t requested_threads);
+
+  void fmt(platform::DebugFormatter& f) const override;
+  taskloom::ErasedObserver spawn(taskloom::ErasedTask task) override;
+  taskloom::SpawnFuture spawn_async(taskloom::ErasedTask task) override;
+  std::unique_ptr<taskloom::TaskloomExecutor> clone_box() const override;
+  std::unique_ptr<taskloom::CancelHook> executor_notifier() override { return nullptr; }
+
+  // Spawns a typed task: the pool polls the future as its own type, and the observer hands back
+  // its value unboxed.
+  template <futures::Pollable F>
+    requires(!std::same_as<F, taskloom::ErasedFuture>)
+  taskloom::Observer<futures::poll_output_t<F>> spawn(taskloom::Task<F> task) {
+    auto [spawned, observer] = std::move(task).into_spawned(clone_box());
+    enqueue_new(std::make_unique<taskloom::SpawnedTaskRecord<F, taskloom::Sendable>>(std::move(spawned)));
+    return std::move(observer);
+  }
+
+  const std::string& name() const { return name_; }
+  size_t requested_threads() const;
+  // Tasks spawned and not yet finished, and the waker slot woken when they drop to 0.
+  DrainNotify& drain_notify() const;
+
+ private:
+  struct Imp {
+    std::shared_ptr<Inner> inner;
+    void fmt(platform::DebugFormatter& f) const;
+  };
+
+  Executor(std::string name, std::shared_ptr<Inner> inner) : name_(std::move(name)), imp_{std::move(inner)} {}
+  // Counts the task as running and sends it to the workers.
+  void enqueue_new(std::unique_ptr<taskloom::SpawnedTask> task) const;
+
+  std::string name_;
+  Imp imp_;
+};
+
+}  // namespace wideloom
