@@ -1,11 +1,16 @@
-# brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>])
+# brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
+#                  [TARGET <program name>])
 #
-# One test program per library. Every test in it carries the library's name as a CTest label, so
+# One test program per library (<library>_tests), or more under names of their own (TARGET), for
+# example one for the tests that need a display. Every test in it carries the library's name as a CTest label, so
 # `ctest -L <library>` runs one library's tests. Tests labelled gpu or display share one resource lock
 # and therefore run one at a time.
 function(brightmoor_tests library)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LABELS;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LABELS;LIBRARIES" ${ARGN})
   set(target ${library}_tests)
+  if(ARG_TARGET)
+    set(target ${ARG_TARGET})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_LIBRARIES} testkit GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_LIST ${target}_TESTS)
