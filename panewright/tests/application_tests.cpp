@@ -64,7 +64,14 @@ TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
     if (text.find("WARN: ") != std::string::npos) warnings.push_back(text);
   }
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("Main thread operation took too long: 15."), std::string::npos) << warnings[0];
+  // At least the 15 ms slept; a loaded machine may take longer.
+  const std::string prefix = "Main thread operation took too long: ";
+  size_t at = warnings[0].find(prefix);
+  ASSERT_NE(at, std::string::npos) << warnings[0];
+  size_t unit = 0;
+  double milliseconds = std::stod(warnings[0].substr(at + prefix.size()), &unit);
+  EXPECT_EQ(warnings[0].substr(at + prefix.size() + unit, 2), "ms") << warnings[0];
+  EXPECT_GE(milliseconds, 15.0) << warnings[0];
   EXPECT_EQ(warnings[0].back(), '\n');
   EXPECT_EQ(logger->count_containing("Finished task `slow`"), 1u);
   EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
