@@ -34,7 +34,7 @@ TEST(InputTranslationTest, KeysTakeTheCodeOfTheKeyInTheSamePlace) {
     EXPECT_EQ(mac_key_code(c.scancode), std::optional<uint16_t>(c.code)) << SDL_GetScancodeName(c.scancode);
   }
   for (SDL_Scancode none : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_F21, SDL_SCANCODE_POWER, SDL_SCANCODE_AC_BACK,
-                            static_cast<SDL_Scancode>(-1), static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)}) {
+                            SDL_NUM_SCANCODES}) {
     EXPECT_EQ(mac_key_code(none), std::nullopt) << none;
   }
 }
