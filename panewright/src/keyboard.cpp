@@ -20,25 +20,6 @@ Keyboard Keyboard::coalesced() {
 Keyboard::Keyboard(std::shared_ptr<KeyboardShared> shared, PlatformCoalescedKeyboard* monitor)
     : shared_(std::move(shared)), monitor_(monitor) {}
 
-Keyboard::Keyboard(Keyboard&& other) noexcept
-    : shared_(std::move(other.shared_)), monitor_(std::exchange(other.monitor_, nullptr)) {}
-
-Keyboard& Keyboard::operator=(Keyboard&& other) noexcept {
-  if (this != &other) {
-    release();
-    shared_ = std::move(other.shared_);
-    monitor_ = std::exchange(other.monitor_, nullptr);
-  }
-  return *this;
-}
-
-Keyboard::~Keyboard() { release(); }
-
-void Keyboard::release() {
-  if (monitor_) PlatformCoalescedKeyboardFree(std::exchange(monitor_, nullptr));
-  shared_.reset();
-}
-
 bool Keyboard::is_pressed(KeyboardKey key) const {
   auto index = static_cast<size_t>(key);
   if (index >= kKeyboardKeyCount) platform::fatal("KeyboardKey out of range");

@@ -44,24 +44,6 @@ Mouse Mouse::coalesced() {
 Mouse::Mouse(std::shared_ptr<MouseShared> shared, PlatformCoalescedMouse* monitor)
     : shared_(std::move(shared)), monitor_(monitor) {}
 
-Mouse::Mouse(Mouse&& other) noexcept : shared_(std::move(other.shared_)), monitor_(std::exchange(other.monitor_, nullptr)) {}
-
-Mouse& Mouse::operator=(Mouse&& other) noexcept {
-  if (this != &other) {
-    release();
-    shared_ = std::move(other.shared_);
-    monitor_ = std::exchange(other.monitor_, nullptr);
-  }
-  return *this;
-}
-
-Mouse::~Mouse() { release(); }
-
-void Mouse::release() {
-  if (monitor_) PlatformCoalescedMouseFree(std::exchange(monitor_, nullptr));
-  shared_.reset();
-}
-
 std::optional<MouseLocation> Mouse::window_pos() const {
   auto guard = shared_->location_mutex.lock(MouseShared::kPoisoned);
   return shared_->location;

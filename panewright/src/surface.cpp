@@ -9,30 +9,16 @@ void SurfaceSize::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "SurfaceSize").field("width", width).field("height", height).field("scale", scale).finish();
 }
 
-Surface::Surface(Surface&& other) noexcept : host_(std::exchange(other.host_, nullptr)) {}
-
-Surface& Surface::operator=(Surface&& other) noexcept {
-  if (this != &other) {
-    if (host_) PanewrightHost_SurfaceFree(host_);
-    host_ = std::exchange(other.host_, nullptr);
-  }
-  return *this;
-}
-
-Surface::~Surface() {
-  if (host_) PanewrightHost_SurfaceFree(host_);
-}
-
 ferrybell::ContinuationFuture<SurfaceSize> Surface::size() const {
   auto [sender, future] = ferrybell::continuation<SurfaceSize>();
   auto* boxed = new ferrybell::Sender<SurfaceSize>(std::move(sender));
-  PanewrightHost_SurfaceSize(reinterpret_cast<uint64_t>(boxed), host_, &surface_size_callback);
+  PanewrightHost_SurfaceSize(reinterpret_cast<uint64_t>(boxed), host_.get(), &surface_size_callback);
   return std::move(future);
 }
 
-void* Surface::raw_handle() const { return PanewrightHost_SurfaceRawHandle(host_); }
+void* Surface::raw_handle() const { return PanewrightHost_SurfaceRawHandle(host_.get()); }
 
-PanewrightHostSurfaceHandles Surface::native_handles() const { return PanewrightHost_SurfaceNativeHandles(host_); }
+PanewrightHostSurfaceHandles Surface::native_handles() const { return PanewrightHost_SurfaceNativeHandles(host_.get()); }
 
 // When the waiting future is gone, the continuation destroys what is sent: a Surface then releases
 // its host surface at once.

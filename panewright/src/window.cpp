@@ -17,30 +17,15 @@ futures::Async<Window> Window::create(double x, double y, double width, double h
 
 futures::Async<Window> Window::create_default() { return create(0, 0, 640, 480, "panewright"); }
 
-Window::Window(Window&& other) noexcept
-    : host_(std::exchange(other.host_, nullptr)), surface_created_(other.surface_created_) {}
-
-Window& Window::operator=(Window&& other) noexcept {
-  if (this != &other) {
-    release();
-    host_ = std::exchange(other.host_, nullptr);
-    surface_created_ = other.surface_created_;
-  }
-  return *this;
-}
-
-Window::~Window() { release(); }
-
-void Window::release() {
-  if (host_) PanewrightHost_WindowFree(reinterpret_cast<uint64_t>(std::exchange(host_, nullptr)));
-}
+// The host takes the window as a number.
+void Window::free_host_window(PanewrightHostWindow* host) { PanewrightHost_WindowFree(reinterpret_cast<uint64_t>(host)); }
 
 ferrybell::ContinuationFuture<Surface> Window::surface() {
   if (surface_created_) platform::fatal("Surface already created");
   surface_created_ = true;
   auto [sender, future] = ferrybell::continuation<Surface>();
   auto* boxed = new ferrybell::Sender<Surface>(std::move(sender));
-  PanewrightHost_WindowSurface(reinterpret_cast<uint64_t>(boxed), host_, &window_surface_callback);
+  PanewrightHost_WindowSurface(reinterpret_cast<uint64_t>(boxed), host_.get(), &window_surface_callback);
   return std::move(future);
 }
 

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <optional>
+#include <vector>
 
 #include "input_monitors.hpp"
 #include "native_window.hpp"
@@ -17,6 +18,12 @@ namespace {
 // window of ours has the focus never reach us, so losing the focus reports these keys up.
 std::bitset<128> keys_reported_down;
 
+// Reports to every installed monitor of a kind. By index: a report may install another monitor.
+template <class Report>
+void report_to(const std::vector<void*>& contexts, Report report) {
+  for (size_t i = 0; i < contexts.size(); ++i) report(contexts[i]);
+}
+
 SDL_Window* window_with_id(uint32_t id) {
   if (id == 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
   return SDL_GetWindowFromID(id);
@@ -24,8 +31,7 @@ SDL_Window* window_with_id(uint32_t id) {
 
 void report_key(SDL_Window* window, uint16_t code, bool down) {
   if (code < keys_reported_down.size()) keys_reported_down[code] = down;
-  auto& contexts = keyboard_monitor_contexts();
-  for (size_t i = 0; i < contexts.size(); ++i) raw_input_key_notify_func(contexts[i], window, code, down);
+  report_to(keyboard_monitor_contexts(), [&](void* context) { raw_input_key_notify_func(context, window, code, down); });
 }
 
 void route_key(const SDL_KeyboardEvent& key) {
@@ -47,29 +53,24 @@ void route_motion(const SDL_MouseMotionEvent& motion) {
   if (!window) return;
   int height = 0;
   SDL_GetWindowSize(window, nullptr, &height);
-  auto& contexts = mouse_monitor_contexts();
-  for (size_t i = 0; i < contexts.size(); ++i) {
-    raw_input_mouse_move(contexts[i], window, motion.x, motion.y, 0.0, static_cast<double>(height));
-  }
+  report_to(mouse_monitor_contexts(), [&](void* context) {
+    raw_input_mouse_move(context, window, motion.x, motion.y, 0.0, static_cast<double>(height));
+  });
 }
 
 void route_button(const SDL_MouseButtonEvent& event) {
   std::optional<uint8_t> button = shell_mouse_button(event.button);
   if (!button) return;
   SDL_Window* window = window_with_id(event.windowID);
-  auto& contexts = mouse_monitor_contexts();
-  for (size_t i = 0; i < contexts.size(); ++i) {
-    raw_input_mouse_button(contexts[i], window, *button, event.state == SDL_PRESSED);
-  }
+  bool down = event.state == SDL_PRESSED;
+  report_to(mouse_monitor_contexts(), [&](void* context) { raw_input_mouse_button(context, window, *button, down); });
 }
 
 void route_wheel(const SDL_MouseWheelEvent& wheel) {
   double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
   SDL_Window* window = window_with_id(wheel.windowID);
-  auto& contexts = mouse_monitor_contexts();
-  for (size_t i = 0; i < contexts.size(); ++i) {
-    raw_input_mouse_scroll(contexts[i], window, flip * wheel.preciseX, flip * wheel.preciseY);
-  }
+  double dx = flip * wheel.preciseX, dy = flip * wheel.preciseY;
+  report_to(mouse_monitor_contexts(), [&](void* context) { raw_input_mouse_scroll(context, window, dx, dy); });
 }
 
 void route_window_event(const SDL_WindowEvent& event) {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "panewright/host_handle.hpp"
 #include "panewright/keyboard_key.hpp"
-
-struct PlatformCoalescedKeyboard;
+#include "panewright_host/panewright_host.h"
 
 namespace panewright {
 
@@ -19,20 +19,16 @@ class Keyboard {
   // coalesced keyboard").
   static Keyboard coalesced();
 
-  Keyboard(Keyboard&& other) noexcept;
-  Keyboard& operator=(Keyboard&& other) noexcept;
-  ~Keyboard();
-
   bool is_pressed(KeyboardKey key) const;
   // The native window of the last key event; null when it came without one.
   void* last_window() const;
 
  private:
   Keyboard(std::shared_ptr<KeyboardShared> shared, PlatformCoalescedKeyboard* monitor);
-  void release();
 
   std::shared_ptr<KeyboardShared> shared_;
-  PlatformCoalescedKeyboard* monitor_;
+  // Freed first: the monitor's removal and the context's finish follow on the first thread.
+  HostHandle<PlatformCoalescedKeyboard, &PlatformCoalescedKeyboardFree> monitor_;
 };
 
 }  // namespace panewright

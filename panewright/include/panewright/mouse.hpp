@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "panewright/host_handle.hpp"
+#include "panewright_host/panewright_host.h"
 #include "platform/debug_format.hpp"
-
-struct PlatformCoalescedMouse;
 
 namespace panewright {
 
@@ -35,10 +35,6 @@ class Mouse {
   // coalesced mouse").
   static Mouse coalesced();
 
-  Mouse(Mouse&& other) noexcept;
-  Mouse& operator=(Mouse&& other) noexcept;
-  ~Mouse();
-
   // The last position reported inside a window; none before the first.
   std::optional<MouseLocation> window_pos() const;
   bool button_state(uint8_t button) const;
@@ -50,10 +46,10 @@ class Mouse {
 
  private:
   Mouse(std::shared_ptr<MouseShared> shared, PlatformCoalescedMouse* monitor);
-  void release();
 
   std::shared_ptr<MouseShared> shared_;
-  PlatformCoalescedMouse* monitor_;
+  // Freed first: the monitor's removal and the context's finish follow on the first thread.
+  HostHandle<PlatformCoalescedMouse, &PlatformCoalescedMouseFree> monitor_;
 };
 
 }  // namespace panewright

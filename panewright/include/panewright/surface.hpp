@@ -3,6 +3,7 @@
 // area is (asked afresh on every call) and which native window a GPU surface belongs to.
 
 #include "ferrybell/continuation.hpp"
+#include "panewright/host_handle.hpp"
 #include "panewright_host/panewright_host.h"
 #include "platform/debug_format.hpp"
 
@@ -21,9 +22,6 @@ class Surface {
  public:
   // Takes over one reference to the host surface.
   explicit Surface(PanewrightHostSurface* host) : host_(host) {}
-  Surface(Surface&& other) noexcept;
-  Surface& operator=(Surface&& other) noexcept;
-  ~Surface();
 
   // Measures on the first thread; the future completes with the size. Any thread.
   ferrybell::ContinuationFuture<SurfaceSize> size() const;
@@ -34,7 +32,7 @@ class Surface {
   PanewrightHostSurfaceHandles native_handles() const;
 
  private:
-  PanewrightHostSurface* host_;
+  HostHandle<PanewrightHostSurface, &PanewrightHost_SurfaceFree> host_;
 };
 
 // The C callbacks given to the host: each takes back its boxed sender and sends through it.

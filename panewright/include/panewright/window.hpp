@@ -8,6 +8,7 @@
 
 #include "ferrybell/continuation.hpp"
 #include "futures/async.hpp"
+#include "panewright/host_handle.hpp"
 #include "panewright/surface.hpp"
 
 namespace panewright {
@@ -21,10 +22,6 @@ class Window {
   // 640 x 480 at (0, 0), titled "panewright".
   static futures::Async<Window> create_default();
 
-  Window(Window&& other) noexcept;
-  Window& operator=(Window&& other) noexcept;
-  ~Window();
-
   // Asks the host for the window's surface; the future completes with it. Once per window: a second
   // call is fatal "Surface already created", also while the first is pending. A surface delivered
   // after the future was dropped is released at once.
@@ -32,9 +29,9 @@ class Window {
 
  private:
   explicit Window(PanewrightHostWindow* host) : host_(host) {}
-  void release();
+  static void free_host_window(PanewrightHostWindow* host);
 
-  PanewrightHostWindow* host_;
+  HostHandle<PanewrightHostWindow, &Window::free_host_window> host_;
   bool surface_created_ = false;
 };
 
