@@ -1,8 +1,8 @@
 # brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
-#                  [TARGET <program name>])
+#                  [TARGET <program name, default <library>_tests>])
 #
-# One test program per library (<library>_tests), or more under names of their own (TARGET), for
-# example one for the tests that need a display. Every test in it carries the library's name as a CTest label, so
+# A test program of a library (usually one; a second TARGET keeps the tests that need the GPU or a
+# display apart, under the lock). Every test in it carries the library's name as a CTest label, so
 # `ctest -L <library>` runs one library's tests. Tests labelled gpu or display share one resource lock
 # and therefore run one at a time.
 function(brightmoor_tests library)
@@ -29,5 +29,5 @@ endfunction()
 # brightmoor_benchmark(<library> <name> <files...>): a Google Benchmark program under <library>/bench.
 function(brightmoor_benchmark library name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE ${library} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${library} benchkit benchmark::benchmark)
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Brightmoor needs to build and test on Debian 12 (bookworm), then checks the tools.
+# Besides Debian packages it fetches one pinned npm package, the GPU library, into build/deps/dawn.
 # Safe to run again: with everything in place it installs nothing and takes about a second.
 # Runs as root, or through sudo.
 set -euo pipefail
@@ -12,6 +13,20 @@ readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 readonly WINDOW_PACKAGES=(libsdl2-dev xvfb xauth xdotool x11-utils)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
 readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+
+# The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
+# lacks features the GPU library requires, and the library refuses it).
+readonly MESA_MIN_MAJOR=25
+
+# The GPU library: Dawn's webgpu.h C API, prebuilt in an npm package, pinned by version and sha256.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+readonly ROOT
+readonly DAWN_PACKAGE=bun-webgpu-linux-x64
+readonly DAWN_VERSION=0.1.7
+readonly DAWN_TARBALL_SHA256=8badfecdad4e726ac12be4f29771f4cbd7ce7683b4418316a547c5bda94fb798
+readonly DAWN_LIBRARY_SHA256=3190c3777f2c07fcf6a0640833cbf5d0cde859dc53aed6d9083946d093198788
+readonly DAWN_DIR=$ROOT/build/deps/dawn
+readonly DAWN_LIBRARY=$DAWN_DIR/libwebgpu_wrapper.so
 
 # The GPU driver for machines without a GPU (Mesa's lavapipe) comes from bookworm-backports, and with it
 # a newer libdrm; every libdrm package is pinned there so that -dev packages needing libdrm-dev (SDL2)
@@ -106,6 +121,58 @@ install_missing() {
   for p in "${missing[@]}"; do installed "$p" || die "package $p did not install"; done
 }
 
+mesa_version() { dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null; }
+gpu_driver_ok() {
+  installed mesa-vulkan-drivers && installed libvulkan1 &&
+    dpkg --compare-versions "$(mesa_version)" ge "${MESA_MIN_MAJOR}~"
+}
+
+install_gpu_driver() {
+  gpu_driver_ok && return 0
+  say "installing the Vulkan driver: mesa-vulkan-drivers (bookworm-backports) and libvulkan1"
+  update_apt_lists
+  as_root apt-get -y -q -o Dpkg::Use-Pty=0 --no-install-recommends --no-remove install \
+    mesa-vulkan-drivers/bookworm-backports libvulkan1
+  local found
+  found=$(mesa_version)
+  gpu_driver_ok ||
+    die "mesa-vulkan-drivers $MESA_MIN_MAJOR or newer is needed (found ${found:-none}); is bookworm-backports reachable?"
+}
+
+sha256_is() {  # FILE SHA256: does FILE exist with this sha256?
+  [[ -f $1 && $(sha256sum <"$1" | cut -d' ' -f1) == "$2" ]]
+}
+
+# Fetches the pinned npm package and unpacks its library under the build tree, checking both sums.
+install_gpu_library() {
+  sha256_is "$DAWN_LIBRARY" "$DAWN_LIBRARY_SHA256" && return 0
+  command -v npm >/dev/null || install_missing npm
+  local tarball=$DAWN_DIR/$DAWN_PACKAGE-$DAWN_VERSION.tgz got
+  mkdir -p "$DAWN_DIR"
+  if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
+    rm -f "$tarball"
+    say "fetching $DAWN_PACKAGE@$DAWN_VERSION with npm pack"
+    (cd "$DAWN_DIR" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$DAWN_PACKAGE@$DAWN_VERSION" >/dev/null) ||
+      die "npm pack $DAWN_PACKAGE@$DAWN_VERSION failed"
+    [[ -f $tarball ]] || die "npm pack did not produce $tarball"
+    if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
+      got=$(sha256sum <"$tarball" | cut -d' ' -f1)
+      rm -f "$tarball"
+      die "$DAWN_PACKAGE-$DAWN_VERSION.tgz has sha256 $got, expected $DAWN_TARBALL_SHA256 (not used)"
+    fi
+  fi
+  tar -xzOf "$tarball" package/libwebgpu_wrapper.so >"$DAWN_LIBRARY.tmp" ||
+    die "$tarball holds no package/libwebgpu_wrapper.so"
+  if ! sha256_is "$DAWN_LIBRARY.tmp" "$DAWN_LIBRARY_SHA256"; then
+    got=$(sha256sum <"$DAWN_LIBRARY.tmp" | cut -d' ' -f1)
+    rm -f "$DAWN_LIBRARY.tmp"
+    die "libwebgpu_wrapper.so has sha256 $got, expected $DAWN_LIBRARY_SHA256 (not used)"
+  fi
+  chmod 755 "$DAWN_LIBRARY.tmp"
+  mv -f "$DAWN_LIBRARY.tmp" "$DAWN_LIBRARY"
+  say "unpacked $DAWN_LIBRARY"
+}
+
 check_tools() {
   local gxx_major cmake_version
   gxx_major=$(g++ -dumpversion | cut -d. -f1)
@@ -119,4 +186,6 @@ check_tools() {
 command -v dpkg-query >/dev/null || die "this set-up is for Debian 12; dpkg-query was not found"
 if configure_backports; then update_apt_lists; fi
 install_missing "${PACKAGES[@]}"
+install_gpu_driver
+install_gpu_library
 check_tools

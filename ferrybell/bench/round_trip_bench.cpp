@@ -3,43 +3,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "ferrybell/continuation.hpp"
 #include "futures/block_on.hpp"
+#include "testkit/condvar_echo.hpp"
 
 namespace {
 
 using Pair = std::pair<ferrybell::Sender<futures::Unit>, ferrybell::ContinuationFuture<futures::Unit>>;
 
 void BM_CondvarPingPong(benchmark::State& state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: the benchmark thread's, 1: the echo thread's, 2: stop
-  std::thread echo([&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0; });
-      if (turn == 2) return;
-      turn = 0;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 0; });
-  }
-  {
-    std::lock_guard lock(mutex);
-    turn = 2;
-  }
-  changed.notify_all();
-  echo.join();
+  testkit::CondvarEcho echo;
+  for (auto _ : state) echo.round_trip();
 }
 BENCHMARK(BM_CondvarPingPong)->UseRealTime();
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -12,14 +11,14 @@ using guardcoop::GuardcoopCell;
 
 TEST(GuardcoopCellTest, MayTravelThroughOtherThreadsAndBeDestroyedAtHome) {
   auto alive = std::make_shared<int>(1);
-  std::optional<GuardcoopCell<std::shared_ptr<int>>> cell;
-  cell.emplace(alive);
-  // Another thread moves it in and back out, and uses the value on the way.
+  using Cell = GuardcoopCell<std::shared_ptr<int>>;
+  auto cell = std::make_unique<Cell>(alive);
+  // Another thread moves it in and back out, and uses the value on the way; the emptied cells it
+  // drops there carry nothing to check.
   std::thread visitor([&] {
-    GuardcoopCell<std::shared_ptr<int>> carried(std::move(*cell));
+    Cell carried(std::move(*cell));
     *carried.get() += 1;
-    cell.reset();
-    cell.emplace(std::move(carried));
+    cell = std::make_unique<Cell>(std::move(carried));
   });
   visitor.join();
   EXPECT_EQ(*alive, 2);

@@ -6,12 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "ferrybell/continuation.hpp"
 #include "futures/block_on.hpp"
+#include "testkit/condvar_echo.hpp"
 #include "panewright/application.hpp"
 #include "panewright/on_main_thread.hpp"
 #include "panewright_host/panewright_host.h"
@@ -19,30 +17,8 @@
 namespace {
 
 void BM_CondvarRoundTrip(benchmark::State& state) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int turn = 0;  // 0: the benchmark thread's, 1: the echo thread's, 2: stop
-  std::thread echo([&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return turn != 0; });
-      if (turn == 2) return;
-      turn = 0;
-      changed.notify_all();
-    }
-  });
-  for (auto _ : state) {
-    std::unique_lock lock(mutex);
-    turn = 1;
-    changed.notify_all();
-    changed.wait(lock, [&] { return turn == 0; });
-  }
-  {
-    std::lock_guard lock(mutex);
-    turn = 2;
-  }
-  changed.notify_all();
-  echo.join();
+  testkit::CondvarEcho echo;
+  for (auto _ : state) echo.round_trip();
 }
 BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
 

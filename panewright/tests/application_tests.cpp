@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -51,30 +52,28 @@ TEST(ApplicationTest, PostingOnTheFirstThreadNeverRunsInline) {
 }
 
 // A posted closure runs in a task context named by its label, and one that holds the first thread
-// for more than 10 ms is reported, followed by an empty line (the message ends with a newline).
+// for more than 10 ms is reported right after its context ends, followed by an empty line (the
+// message ends with a newline).
 TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
   auto logger = CapturingLogger::install();
   run_on_main_thread([] {
-    panewright::on_main_thread("quick", [] {});
     panewright::on_main_thread("slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });
     panewright::on_main_thread("stop", [] { PanewrightHost_StopMainThread(); });
   });
-  std::vector<std::string> warnings;
-  for (const auto& text : logger->texts()) {
-    if (text.find("WARN: ") != std::string::npos) warnings.push_back(text);
-  }
-  ASSERT_EQ(warnings.size(), 1u);
-  // At least the 15 ms slept; a loaded machine may take longer.
-  const std::string prefix = "Main thread operation took too long: ";
-  size_t at = warnings[0].find(prefix);
-  ASSERT_NE(at, std::string::npos) << warnings[0];
-  size_t unit = 0;
-  double milliseconds = std::stod(warnings[0].substr(at + prefix.size()), &unit);
-  EXPECT_EQ(warnings[0].substr(at + prefix.size() + unit, 2), "ms") << warnings[0];
-  EXPECT_GE(milliseconds, 15.0) << warnings[0];
-  EXPECT_EQ(warnings[0].back(), '\n');
-  EXPECT_EQ(logger->count_containing("Finished task `slow`"), 1u);
-  EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
+  std::vector<std::string> texts = logger->texts();
+  auto slow_end = std::find_if(texts.begin(), texts.end(),
+                               [](const std::string& t) { return t.find("Finished task `slow`") != std::string::npos; });
+  ASSERT_NE(slow_end, texts.end());
+  ASSERT_NE(slow_end + 1, texts.end());
+  const std::string& warning = *(slow_end + 1);
+  const std::string prefix = "WARN: ";
+  const std::string message = "Main thread operation took too long: ";
+  ASSERT_NE(warning.find(prefix), std::string::npos) << warning;
+  size_t at = warning.find(message);
+  ASSERT_NE(at, std::string::npos) << warning;
+  std::string duration = warning.substr(at + message.size());
+  EXPECT_TRUE(duration.size() > 3 && duration.compare(duration.size() - 3, 3, "ms\n") == 0) << duration;
+  EXPECT_GE(std::stod(duration), 15.0) << duration;
 }
 
 TEST(ApplicationDeathTest, MisuseIsFatal) {

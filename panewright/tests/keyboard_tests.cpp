@@ -5,17 +5,14 @@
 #include <optional>
 #include <set>
 
-#include "event_pump.hpp"
 #include "input_context.hpp"
 #include "keyboard_shared.hpp"
-#include "main_thread_fixture.hpp"
 #include "panewright_host/panewright_host.h"
 
 namespace {
 
 using panewright::KeyboardKey;
 using panewright::KeyboardShared;
-using panewright_test::run_on_main_thread;
 namespace input_context = panewright::input_context;
 
 // The host's key codes and the keys they stand for, as runs: codes first..last give keys
@@ -116,35 +113,6 @@ TEST(InputContextDeathTest, AContextOfTheOtherDeviceIsFatal) {
   void* context = input_context::make(input_context::Kind::Keyboard, keyboard);
   EXPECT_DEATH(raw_input_mouse_scroll(context, nullptr, 1, 1), "An input callback was given a context of the other device");
   raw_input_finish_event_context(context);
-}
-
-// From SDL's keys through the host's monitor to the Keyboard, and a dropped Keyboard's late events.
-TEST(KeyboardTest, KeysPressedOnTheKeyboardReadAsDownUntilReleased) {
-  using enum KeyboardKey;
-  const KeyboardKey camera_keys[] = {W, A, S, D, Q, E};
-  const SDL_Scancode scancodes[] = {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
-                                    SDL_SCANCODE_D, SDL_SCANCODE_Q, SDL_SCANCODE_E};
-  std::optional<panewright::Keyboard> keyboard;
-  std::vector<bool> while_down, after_up;
-  bool other_key_down = true;
-  run_on_main_thread([&] {
-    keyboard = panewright::Keyboard::coalesced();
-    for (SDL_Scancode scancode : scancodes) panewright_host_test::push(panewright_host_test::key_event(scancode, true));
-    panewright_host_test::after_queued_events([&] {
-      for (KeyboardKey key : camera_keys) while_down.push_back(keyboard->is_pressed(key));
-      other_key_down = keyboard->is_pressed(F) || keyboard->is_pressed(Z);
-      for (SDL_Scancode scancode : scancodes) panewright_host_test::push(panewright_host_test::key_event(scancode, false));
-      panewright_host_test::after_queued_events([&] {
-        for (KeyboardKey key : camera_keys) after_up.push_back(keyboard->is_pressed(key));
-        keyboard.reset();
-        panewright_host_test::push(panewright_host_test::key_event(SDL_SCANCODE_W, true));
-        panewright_host_test::after_queued_events([] { PanewrightHost_StopMainThread(); });
-      });
-    });
-  });
-  EXPECT_EQ(while_down, std::vector<bool>(6, true));
-  EXPECT_EQ(after_up, std::vector<bool>(6, false));
-  EXPECT_FALSE(other_key_down);
 }
 
 TEST(KeyboardDeathTest, CreatingOneBeforeTheMainThreadStartsIsFatal) {

@@ -1,4 +1,4 @@
-// Windows, surfaces and the mouse on a display, driven the way the engine's start-up drives them:
+// Windows, surfaces, the keyboard and the mouse on a display, driven the way the engine drives them:
 // from a thread other than the first, waiting on the futures.
 
 #include "panewright/window.hpp"
@@ -10,7 +10,9 @@
 
 #include "event_pump.hpp"
 #include "futures/block_on.hpp"
+#include "main_thread_fixture.hpp"
 #include "panewright/application.hpp"
+#include "panewright/keyboard.hpp"
 #include "panewright/mouse.hpp"
 #include "panewright/on_main_thread.hpp"
 #include "panewright/surface_handles.hpp"
@@ -142,6 +144,36 @@ TEST(WindowTest, TheMouseReportsMovesClicksAndWheelTurnsInTheWindow) {
   EXPECT_TRUE(left_down);
   EXPECT_FALSE(left_up);
   EXPECT_EQ(scroll_y, 3.0);
+}
+
+// From SDL's keys through the host's monitor to the Keyboard, and a dropped Keyboard's late events.
+TEST(KeyboardTest, KeysPressedOnTheKeyboardReadAsDownUntilReleased) {
+  using enum panewright::KeyboardKey;
+  const panewright::KeyboardKey camera_keys[] = {W, A, S, D, Q, E};
+  const SDL_Scancode scancodes[] = {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,
+                                    SDL_SCANCODE_D, SDL_SCANCODE_Q, SDL_SCANCODE_E};
+  std::optional<panewright::Keyboard> keyboard;
+  std::vector<bool> while_down, after_up;
+  bool other_key_down = true;
+  panewright_test::run_on_main_thread([&] {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);  // the run loop routes SDL's events once video is up
+    keyboard = panewright::Keyboard::coalesced();
+    for (SDL_Scancode scancode : scancodes) panewright_host_test::push(panewright_host_test::key_event(scancode, true));
+    panewright_host_test::after_queued_events([&] {
+      for (panewright::KeyboardKey key : camera_keys) while_down.push_back(keyboard->is_pressed(key));
+      other_key_down = keyboard->is_pressed(F) || keyboard->is_pressed(Z);
+      for (SDL_Scancode scancode : scancodes) panewright_host_test::push(panewright_host_test::key_event(scancode, false));
+      panewright_host_test::after_queued_events([&] {
+        for (panewright::KeyboardKey key : camera_keys) after_up.push_back(keyboard->is_pressed(key));
+        keyboard.reset();
+        panewright_host_test::push(panewright_host_test::key_event(SDL_SCANCODE_W, true));
+        panewright_host_test::after_queued_events([] { PanewrightHost_StopMainThread(); });
+      });
+    });
+  });
+  EXPECT_EQ(while_down, std::vector<bool>(6, true));
+  EXPECT_EQ(after_up, std::vector<bool>(6, false));
+  EXPECT_FALSE(other_key_down);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The run loop on the first thread and the queue of calls posted to it.
 //
-// Posting appends to a mutex-guarded FIFO and, when no wake-up is outstanding, pushes one SDL user
-// event so that SDL_WaitEvent returns. The loop drains the FIFO on every turn, so at most one wake
-// event is ever in SDL's queue and no call waits for a second event.
+// Posting appends to a mutex-guarded FIFO and wakes the loop. The loop drains the FIFO on every turn.
+// Once SDL's video is up (there are windows to serve) the loop sleeps in SDL_WaitEvent, and a post
+// pushes one SDL user event unless one is outstanding, so at most one wake event is ever in SDL's
+// queue. Before that SDL has nothing to wait for (its wait would poll every millisecond), so the loop
+// sleeps on the FIFO's condition variable instead.
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -27,6 +30,7 @@ struct PostedCall {
 struct MainQueue {
   std::mutex mutex;
   std::deque<PostedCall> calls;
+  std::condition_variable posted;
   bool loop_turning = false;  // the loop takes calls and listens for wake events
   bool wake_pending = false;  // a wake event is in SDL's queue
   Uint32 wake_event_type = 0;
@@ -88,6 +92,11 @@ extern "C" void PanewrightHostRunMainThread(void) {
   while (true) {
     run_posted_calls();
     if (stop_requested) break;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+      std::unique_lock lock(queue.mutex);
+      queue.posted.wait(lock, [&] { return !queue.calls.empty(); });
+      continue;
+    }
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) platform::fatal(std::string("SDL_WaitEvent failed: ") + SDL_GetError());
     if (event.type == queue.wake_event_type) {
@@ -118,5 +127,6 @@ extern "C" void PanewrightHost_OnMainThread(uint64_t context, void (*callback)(u
       wake_type = queue.wake_event_type;
     }
   }
+  queue.posted.notify_one();
   if (wake_type != 0) push_wake_event(wake_type);
 }

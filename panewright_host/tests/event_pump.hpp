@@ -6,15 +6,17 @@
 #include <utility>
 
 #include "panewright_host/main_thread_dispatch.hpp"
+#include "platform/fatal.hpp"
 #include "platform/unique_function.hpp"
 
 namespace panewright_host_test {
 
 // Posts `then` to the first thread; it runs once no SDL event other than the run loop's own wake-ups
 // (user events) waits in SDL's queue. The loop routes one event per turn, so each re-post lets one
-// more event through.
+// more event through. The loop takes SDL's events only once video is up.
 inline void after_queued_events(platform::UniqueFunction<void()> then) {
   panewright_host::post_to_main_thread([then = std::move(then)]() mutable {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) platform::fatal("after_queued_events: SDL video is not up, so no event is routed");
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_USEREVENT - 1) > 0) {
       after_queued_events(std::move(then));

@@ -1,5 +1,5 @@
-// The keyboard and mouse monitors with events pushed into SDL's queue (no display needed): what
-// reaches the shell, in which order, and the context's finish when a monitor goes.
+// The keyboard and mouse monitors with events pushed into SDL's queue: what reaches the shell, in
+// which order, and the context's finish when a monitor goes.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,13 @@ using Texts = std::vector<std::string>;
 void* const kContext = reinterpret_cast<void*>(0x1000);
 void* const kOtherContext = reinterpret_cast<void*>(0x2000);
 
-// Runs `scenario` on the first thread inside the run loop; the scenario stops the loop.
+// Runs `scenario` on the first thread inside the run loop, with SDL's video up (the loop routes SDL's
+// events from then on); the scenario stops the loop.
 void run_loop(platform::UniqueFunction<void()> scenario) {
-  panewright_host::post_to_main_thread(std::move(scenario));
+  panewright_host::post_to_main_thread([scenario = std::move(scenario)]() mutable {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    scenario();
+  });
   PanewrightHostRunMainThread();
 }
 

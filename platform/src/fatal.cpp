@@ -25,14 +25,27 @@ void fatal_unreachable(std::string_view message) {
   fatal(text);
 }
 
-void fatal_assert_eq(std::string_view left, std::string_view right, std::string_view message) {
-  std::string text = "assertion `left == right` failed: ";
+namespace {
+[[noreturn]] void fatal_assertion(std::string_view relation, std::string_view left, std::string_view right,
+                                  std::string_view message) {
+  std::string text = "assertion `left ";
+  text += relation;
+  text += " right` failed: ";
   text += message;
   text += "\n  left: ";
   text += left;
   text += "\n right: ";
   text += right;
   fatal(text);
+}
+}  // namespace
+
+void fatal_assert_eq(std::string_view left, std::string_view right, std::string_view message) {
+  fatal_assertion("==", left, right, message);
+}
+
+void fatal_assert_ne(std::string_view left, std::string_view right, std::string_view message) {
+  fatal_assertion("!=", left, right, message);
 }
 
 bool is_unwinding() noexcept { return std::uncaught_exceptions() > 0; }

@@ -16,6 +16,8 @@ namespace platform {
 
 // For a failed equality check: the message, then both sides as given.
 [[noreturn]] void fatal_assert_eq(std::string_view left, std::string_view right, std::string_view message);
+// For a failed inequality check (both sides equal): the message, then both sides as given.
+[[noreturn]] void fatal_assert_ne(std::string_view left, std::string_view right, std::string_view message);
 
 // True while an exception propagates through the caller. Destructors use it to stay quiet about
 // half-finished work that is being abandoned anyway.
