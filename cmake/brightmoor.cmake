@@ -1,7 +1,8 @@
 # brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
 #                  [TARGET <program name, default <library>_tests>])
 #
-# A test program of a library (usually one; a second TARGET keeps GPU-free tests out of the GPU lock). Every test in it carries the library's name as a CTest label, so
+# A test program of a library (usually one; a second TARGET keeps the tests that need the GPU or a
+# display apart, under the lock). Every test in it carries the library's name as a CTest label, so
 # `ctest -L <library>` runs one library's tests. Tests labelled gpu or display share one resource lock
 # and therefore run one at a time.
 function(brightmoor_tests library)

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "panewright_host/event_routing.hpp"
 #include "panewright_host/panewright_host.h"
 #include "platform/fatal.hpp"
 
@@ -101,6 +102,8 @@ extern "C" void PanewrightHostRunMainThread(void) {
     if (event.type == queue.wake_event_type) {
       std::lock_guard lock(queue.mutex);
       queue.wake_pending = false;
+    } else {
+      panewright_host::route_event(event);
     }
   }
 

@@ -4,10 +4,10 @@
 #include <ctime>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 #include "panewright_host/panewright_host.h"
 #include "platform/fatal.hpp"
+#include "platform/stderr.hpp"
 #include "platform/thread.hpp"
 
 namespace panewright_host {
@@ -61,9 +61,7 @@ void dispatchMainThreadFromShellContextDetached(platform::UniqueFunction<void()>
 
 void main_thread_watchdog_check() {
   if (unblocked) return;
-  // One write, so that the line never interleaves with other output.
-  ssize_t ignored = ::write(STDOUT_FILENO, kBlockedWarning.data(), kBlockedWarning.size());
-  (void)ignored;
+  platform::write_to_stdout(kBlockedWarning);
 }
 
 }  // namespace panewright_host
