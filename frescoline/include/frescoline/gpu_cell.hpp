@@ -15,6 +15,9 @@
 // poisons the cell: every later lock is a fatal stop. The object is released on the thread that
 // drops the last handle, inside that thread's current logging context.
 //
+// Coroutines here and in the middleware await only named futures: g++ 12 can destroy a temporary of
+// an awaited expression twice, and it does not keep structured bindings in the frame reliably.
+//
 // A lock held across an await is released on the thread that took it only because GPU tasks are
 // thread-bound work; a sendable task must not keep a guard across an await.
 
@@ -110,9 +113,10 @@ class GpuCell {
   // `creation` returns a future of T; it travels into a GPU task.
   template <class F>
   static futures::Async<GpuCell> new_on_thread(F creation) {
-    auto [sender, answer] = ferrybell::continuation<GpuCell>();
-    spawn_gpu_task(std::string(kGpuCellNewOnThreadLabel), create_work(std::move(creation), std::move(sender)));
-    co_return co_await std::move(answer);
+    auto continuation = ferrybell::continuation<GpuCell>();
+    spawn_gpu_task(std::string(kGpuCellNewOnThreadLabel),
+                   create_work(std::move(creation), std::move(continuation.first)));
+    co_return co_await std::move(continuation.second);
   }
 
   // Identity: two handles are equal when they share one block.
@@ -160,15 +164,16 @@ class GpuCell {
   template <class F, class Output>
   static futures::Async<Output> with_async_inline_body(GpuCell cell, F closure) {
     GpuCellGuard<T> guard = cell.lock();
-    co_return co_await closure(*guard);
+    auto running = closure(*guard);
+    co_return co_await running;
   }
 
   template <class F, class Output>
   static futures::Async<Output> with_async_body(GpuCell cell, F closure) {
-    auto [sender, answer] = ferrybell::continuation<Output>();
+    auto continuation = ferrybell::continuation<Output>();
     spawn_gpu_task(std::string(kGpuCellWithLabel), with_work<F, Output>(std::move(cell), std::move(closure),
-                                                                          std::move(sender)));
-    co_return co_await std::move(answer);
+                                                                          std::move(continuation.first)));
+    co_return co_await std::move(continuation.second);
   }
 
   template <class F, class Output>
@@ -176,7 +181,8 @@ class GpuCell {
     std::optional<Output> output;
     {
       GpuCellGuard<T> guard = cell.lock();
-      output.emplace(co_await closure(*guard));
+      auto running = closure(*guard);
+      output.emplace(co_await running);
     }
     cell = GpuCell();
     std::move(sender).send(std::move(*output));
@@ -185,7 +191,8 @@ class GpuCell {
 
   template <class F>
   static futures::Async<futures::Unit> create_work(F creation, ferrybell::Sender<GpuCell> sender) {
-    GpuCell cell = create(co_await creation());
+    auto creating = creation();
+    GpuCell cell = create(co_await creating);
     std::move(sender).send(std::move(cell));
     co_return futures::Unit{};
   }

@@ -93,8 +93,9 @@ futures::Async<DeviceAndQueue> open_device(imp::Instance instance, imp::Adapter 
 // The work of the "create device" task: holds the adapter's cell while the device is requested.
 futures::Async<futures::Unit> bind_device_task(AdapterCell adapter, Owned<imp::Instance> instance,
                                                ferrybell::Sender<DeviceAndQueue> sender) {
-  DeviceAndQueue opened = co_await adapter.with_async_inline(
+  auto opening = adapter.with_async_inline(
       [instance = instance.get()](Owned<imp::Adapter>& gpu) { return open_device(instance, gpu.get()); });
+  DeviceAndQueue opened = co_await opening;
   std::move(sender).send(std::move(opened));
   co_return futures::Unit{};
 }
@@ -106,27 +107,31 @@ futures::Async<UnboundDevice> UnboundDevice::pick(const View& view, EntryPoint e
     case View::GpuSide::NotProvided: platform::fatal("the view has no GPU side: provide it an entry point first");
     case View::GpuSide::WithSurface: {
       InstanceCell instance = entry_point.instance();
-      AdapterCell adapter = co_await view.gpu_surface()->with_async([instance](GpuSurface& surface) {
+      auto requesting = view.gpu_surface()->with_async([instance](GpuSurface& surface) {
         return instance.with_async_inline([compatible = surface.surface.get()](Owned<imp::Instance>& gpu) {
           return request_adapter(gpu.get(), compatible);
         });
       });
+      AdapterCell adapter = co_await requesting;
       co_return UnboundDevice(std::move(adapter));
     }
     case View::GpuSide::WithoutSurface: break;
   }
-  AdapterCell adapter = co_await entry_point.instance().with_async_inline(
+  auto requesting = entry_point.instance().with_async_inline(
       [](Owned<imp::Instance>& gpu) { return request_adapter(gpu.get(), nullptr); });
+  AdapterCell adapter = co_await requesting;
   co_return UnboundDevice(std::move(adapter));
 }
 
 futures::Async<BoundDevice> BoundDevice::bind(UnboundDevice unbound, EntryPoint entry_point) {
   Owned<imp::Instance> instance = shared_instance(entry_point);
-  auto [sender, opened] = ferrybell::continuation<DeviceAndQueue>();
-  spawn_gpu_task(kCreateDeviceTaskLabel, bind_device_task(unbound.adapter(), instance.share(), std::move(sender)));
-  DeviceAndQueue device = co_await std::move(opened);
+  auto opened = ferrybell::continuation<DeviceAndQueue>();
+  spawn_gpu_task(kCreateDeviceTaskLabel,
+                 bind_device_task(unbound.adapter(), instance.share(), std::move(opened.first)));
+  DeviceAndQueue device = co_await std::move(opened.second);
 
-  Owned<imp::Device> for_polling = co_await cell_async_step(device.device);
+  auto copying = cell_async_step(device.device);
+  Owned<imp::Device> for_polling = co_await copying;
   imp::DevicePoller poller(instance, for_polling);
   auto resources = std::make_shared<Resources>(std::move(device.device), std::move(device.queue),
                                                unbound.adapter(), std::move(poller));

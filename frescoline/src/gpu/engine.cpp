@@ -11,12 +11,17 @@ constexpr const char* kMainPortPoisoned = "the engine's main port lock is poison
 
 futures::Async<platform::Result<Engine, MiddlewareError>> Engine::create(View view,
                                                                          std::array<float, 3> camera_position) {
-  EntryPoint entry_point = (co_await EntryPoint::create()).value();
-  platform::Result<futures::Unit, Error> provided = co_await view.provide_entry_point(entry_point);
+  auto creating = EntryPoint::create();
+  EntryPoint entry_point = (co_await creating).value();
+  auto providing = view.provide_entry_point(entry_point);
+  platform::Result<futures::Unit, Error> provided = co_await providing;
   if (!provided) co_return platform::Err(MiddlewareError::view(std::move(provided).error()));
-  ViewSize view_size = co_await view.size();
-  UnboundDevice unbound = co_await UnboundDevice::pick(view, entry_point);
-  BoundDevice bound_device = co_await BoundDevice::bind(std::move(unbound), entry_point);
+  auto measuring = view.size();
+  ViewSize view_size = co_await measuring;
+  auto picking = UnboundDevice::pick(view, entry_point);
+  UnboundDevice unbound = co_await picking;
+  auto binding = BoundDevice::bind(std::move(unbound), entry_point);
+  BoundDevice bound_device = co_await binding;
 
   Engine engine(std::make_shared<Record>(std::move(bound_device), entry_point));
   Port port(std::move(view), view_size, camera_position);

@@ -12,7 +12,8 @@ futures::Async<imp::Owned<imp::Instance>> create_instance() { co_return imp::cre
 }  // namespace
 
 futures::Async<platform::Result<EntryPoint, EntryPointError>> EntryPoint::create() {
-  InstanceCell instance = co_await InstanceCell::new_on_thread([] { return create_instance(); });
+  auto creating = InstanceCell::new_on_thread([] { return create_instance(); });
+  InstanceCell instance = co_await creating;
   co_return EntryPoint(std::make_shared<const Record>(Record{std::move(instance), false}));
 }
 

@@ -21,13 +21,13 @@ imp::MapHandler buffer_map_callback(ferrybell::Sender<futures::Unit> mapped) {
 }
 
 futures::Async<futures::Unit> map_staging_buffer(MappingRequest request) {
-  auto [sender, mapped] = ferrybell::continuation<futures::Unit>();
+  auto mapped = ferrybell::continuation<futures::Unit>();
   request.buffer.with_sync([&](imp::Owned<imp::Buffer>& buffer) {
     // Triggers the polling thread, which completes the request.
-    imp::request_mapping(buffer.get(), imp::MapMode::Write, 0, request.byte_count, buffer_map_callback(std::move(sender)),
-                         request.bound_device.poll_trigger());
+    imp::request_mapping(buffer.get(), imp::MapMode::Write, 0, request.byte_count,
+                         buffer_map_callback(std::move(mapped.first)), request.bound_device.poll_trigger());
   });
-  co_await std::move(mapped);
+  co_await std::move(mapped.second);
 
   request.buffer.with_sync([&](imp::Owned<imp::Buffer>& buffer) {
     std::span<std::byte> range = imp::mapped_bytes_for_write(buffer.get(), 0, request.byte_count);

@@ -14,7 +14,8 @@ uint16_t side_in_points(double points) {
 }
 
 futures::Async<ViewSize> sized(futures::BoxFuture<SurfacePointSize> measuring) {
-  co_return view_size_from_points(co_await std::move(measuring));
+  SurfacePointSize points = co_await measuring;
+  co_return view_size_from_points(points);
 }
 
 futures::Async<ViewSize> offscreen_size() { co_return kOffscreenViewSize; }
@@ -33,10 +34,11 @@ futures::Async<platform::Result<futures::Unit, Error>> View::provide_entry_point
     gpu_side_ = GpuSide::WithoutSurface;
     co_return futures::Unit{};
   }
-  platform::Result<SurfaceCell, CreateSurfaceError> created =
-      co_await run_gpu_closure_on_main_thread([instance = entry_point.instance(), holder = std::move(holder)]() mutable {
+  auto creating = run_gpu_closure_on_main_thread(
+      [instance = entry_point.instance(), holder = std::move(holder)]() mutable {
         return create_surface_on_main_thread(instance, std::move(holder));
       });
+  platform::Result<SurfaceCell, CreateSurfaceError> created = co_await creating;
   if (!created) co_return platform::Err(Error{BackendError::create_surface(std::move(created).error())});
   gpu_surface_ = std::move(created).value();
   gpu_side_ = GpuSide::WithSurface;
