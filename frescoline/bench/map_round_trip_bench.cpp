@@ -29,6 +29,19 @@ namespace {
 
 constexpr uint64_t kMappedBytes = 4096;
 
+// The baseline's map: requested in wait-any mode and awaited here, on the calling thread.
+MapAsyncStatus map_and_wait(const testing::TestGpu& gpu, Buffer buffer, MapMode mode) {
+  MapAsyncStatus status = MapAsyncStatus::Error;
+  BufferMapCallbackInfo callback;
+  callback.mode = CallbackMode::WaitAnyOnly;
+  callback.callback = [](MapAsyncStatus status, StringView, void* userdata1, void*) {
+    *static_cast<MapAsyncStatus*>(userdata1) = status;
+  };
+  callback.userdata1 = &status;
+  wait_any_one(gpu.instance.get(), webgpu().buffer_map_async(buffer, mode, 0, kMappedBytes, callback));
+  return status;
+}
+
 void BM_MapThroughPollingThread(benchmark::State& state) {
   testing::TestGpu gpu;
   DevicePoller poller(gpu.instance, gpu.device);
@@ -68,16 +81,7 @@ void BM_MapAwaitedOnCallingThread(benchmark::State& state) {
   const WebGpu& api = webgpu();
   Owned<Buffer> buffer = gpu.create_buffer("readback", BufferUsage::MapRead | BufferUsage::CopyDst, kMappedBytes);
   for (auto _ : state) {
-    MapAsyncStatus status = MapAsyncStatus::Error;
-    BufferMapCallbackInfo callback;
-    callback.mode = CallbackMode::WaitAnyOnly;
-    callback.callback = [](MapAsyncStatus status, StringView, void* userdata1, void*) {
-      *static_cast<MapAsyncStatus*>(userdata1) = status;
-    };
-    callback.userdata1 = &status;
-    Future future = api.buffer_map_async(buffer.get(), MapMode::Read, 0, kMappedBytes, callback);
-    wait_any_one(gpu.instance.get(), future);
-    if (status != MapAsyncStatus::Success) state.SkipWithError("map failed");
+    if (map_and_wait(gpu, buffer.get(), MapMode::Read) != MapAsyncStatus::Success) state.SkipWithError("map failed");
     api.buffer_unmap(buffer.get());
   }
 }
@@ -102,16 +106,7 @@ void BM_StagingWriteAwaitedOnCallingThread(benchmark::State& state) {
   Owned<Buffer> buffer = gpu.create_buffer("staging", BufferUsage::MapWrite | BufferUsage::CopySrc, kMappedBytes);
   std::vector<std::byte> bytes(kMappedBytes, std::byte{0x5A});
   for (auto _ : state) {
-    MapAsyncStatus status = MapAsyncStatus::Error;
-    BufferMapCallbackInfo callback;
-    callback.mode = CallbackMode::WaitAnyOnly;
-    callback.callback = [](MapAsyncStatus status, StringView, void* userdata1, void*) {
-      *static_cast<MapAsyncStatus*>(userdata1) = status;
-    };
-    callback.userdata1 = &status;
-    Future future = api.buffer_map_async(buffer.get(), MapMode::Write, 0, kMappedBytes, callback);
-    wait_any_one(gpu.instance.get(), future);
-    if (status != MapAsyncStatus::Success) state.SkipWithError("map failed");
+    if (map_and_wait(gpu, buffer.get(), MapMode::Write) != MapAsyncStatus::Success) state.SkipWithError("map failed");
     std::memcpy(api.buffer_get_mapped_range(buffer.get(), 0, kMappedBytes), bytes.data(), kMappedBytes);
     api.buffer_unmap(buffer.get());
   }
