@@ -21,7 +21,6 @@ using imp::Owned;
 // we do not set stay undefined, which means the library's default.
 imp::Limits required_limits() {
   constexpr uint32_t kUndefined32 = 0xFFFFFFFFu;
-  constexpr uint64_t kUndefined64 = UINT64_MAX;
   imp::Limits limits;
   limits.max_texture_dimension_1d = 4096;
   limits.max_texture_dimension_2d = 4096;
@@ -59,7 +58,6 @@ imp::Limits required_limits() {
   limits.max_storage_textures_in_vertex_stage = kUndefined32;
   limits.max_storage_buffers_in_fragment_stage = kUndefined32;
   limits.max_storage_textures_in_fragment_stage = kUndefined32;
-  (void)kUndefined64;
   return limits;
 }
 
