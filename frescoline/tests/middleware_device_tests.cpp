@@ -187,6 +187,8 @@ TEST(GpuCreationDeathTest, WhatTheDeviceCannotTakeIsFatal) {
                    gpu.device(), "empty", 0, BufferUsage::Vertex, std::make_shared<const std::vector<std::byte>>())),
                "cannot map an empty range of a buffer");
   EXPECT_DEATH(mip_level_count(0, 0, true), "integer logarithm");
+  EXPECT_DEATH(futures::block_on(UnboundDevice::pick(View::from_surface(nullptr), engine.entry_point())),
+               "the view has no GPU side");
   BufferCell staging = futures::block_on(
       create_device_buffer(gpu.device(), "staging", 256, BufferUsage::MapWrite | BufferUsage::CopySrc));
   EXPECT_DEATH(futures::block_on(upload_to_staging_buffer(staging, gpu, pattern(512, 0))),
