@@ -46,6 +46,9 @@ class DevicePoller {
   // Polls finished so far.
   uint64_t polls_done() const { return state_->polls_done.load(std::memory_order_acquire); }
 
+  // Set only by the destructor, before it wakes and joins the thread.
+  bool shutdown_requested() const { return state_->shutdown.load(std::memory_order_relaxed); }
+
  private:
   struct State {
     std::atomic<bool> shutdown{false};  // relaxed: the channel orders everything else
