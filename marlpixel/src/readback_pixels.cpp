@@ -27,34 +27,34 @@ std::optional<uint32_t> padded_bytes_per_row(uint32_t width, uint32_t bytes_per_
   return static_cast<uint32_t>(unpadded) & ~(kRowAlignment - 1);
 }
 
-std::vector<uint32_t> colour_pixels(std::span<const uint8_t> rows, uint32_t bytes_per_row, uint32_t width, uint32_t height) {
-  check_rows_cover(rows, bytes_per_row, width, height, 4);
+// Calls `pixel_of` with the bytes of every pixel, rows from the top, pixels from the left, skipping
+// each row's padding, and collects what it returns.
+template <class PixelOf>
+std::vector<uint32_t> collect_pixels(std::span<const uint8_t> rows, uint32_t bytes_per_row, uint32_t width, uint32_t height,
+                                     uint32_t bytes_per_pixel, PixelOf pixel_of) {
+  check_rows_cover(rows, bytes_per_row, width, height, bytes_per_pixel);
   std::vector<uint32_t> pixels;
   pixels.reserve(static_cast<size_t>(width) * height);
   for (uint32_t r = 0; r < height; ++r) {
     const uint8_t* row = rows.data() + static_cast<size_t>(r) * bytes_per_row;
-    for (uint32_t c = 0; c < width; ++c) {
-      const uint8_t* b = row + 4 * static_cast<size_t>(c);
-      pixels.push_back(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-    }
+    for (uint32_t c = 0; c < width; ++c) pixels.push_back(pixel_of(row + static_cast<size_t>(c) * bytes_per_pixel));
   }
   return pixels;
 }
 
+std::vector<uint32_t> colour_pixels(std::span<const uint8_t> rows, uint32_t bytes_per_row, uint32_t width, uint32_t height) {
+  return collect_pixels(rows, bytes_per_row, width, height, 4, [](const uint8_t* b) {
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+  });
+}
+
 std::vector<uint32_t> depth_pixels(std::span<const uint8_t> rows, uint32_t bytes_per_row, uint32_t width, uint32_t height) {
-  check_rows_cover(rows, bytes_per_row, width, height, 2);
-  std::vector<uint32_t> pixels;
-  pixels.reserve(static_cast<size_t>(width) * height);
-  for (uint32_t r = 0; r < height; ++r) {
-    const uint8_t* row = rows.data() + static_cast<size_t>(r) * bytes_per_row;
-    for (uint32_t c = 0; c < width; ++c) {
-      const uint16_t depth = static_cast<uint16_t>(row[2 * c] | row[2 * c + 1] << 8);
-      const float scaled = static_cast<float>(depth) / 65535.0f * 255.0f;
-      const uint32_t grey = std::min<uint32_t>(platform::saturating_cast<uint32_t>(scaled), 255);
-      pixels.push_back(0xFF000000u | grey * 0x010101u);
-    }
-  }
-  return pixels;
+  return collect_pixels(rows, bytes_per_row, width, height, 2, [](const uint8_t* b) {
+    const uint16_t depth = static_cast<uint16_t>(b[0] | b[1] << 8);
+    const float scaled = static_cast<float>(depth) / 65535.0f * 255.0f;
+    const uint32_t grey = std::min<uint32_t>(platform::saturating_cast<uint32_t>(scaled), 255);
+    return 0xFF000000u | grey * 0x010101u;
+  });
 }
 
 }  // namespace marlpixel

@@ -27,7 +27,7 @@ std::vector<uint8_t> write_tga(uint16_t width, uint16_t height, std::span<const 
   bytes[0] = kImageIdBytes;  // image ID length
   bytes[1] = 0;              // no colour map
   bytes[2] = 2;              // uncompressed true-colour
-  // 3..7: colour map specification, 8..11: origin; all zero.
+  // 3..7: colour map fields, 8..11: origin; all zero.
   put_u16(bytes, 12, width);
   put_u16(bytes, 14, height);
   bytes[16] = 32;    // bits per pixel
