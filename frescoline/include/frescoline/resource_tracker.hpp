@@ -53,9 +53,9 @@ class ResourceTrackerInternal {
           co_return CPUWriteGuard<T>(std::move(self));
         }
         // Queued under the lock every release takes before it drains: no wake-up is lost.
-        auto [sender, future] = ferrybell::continuation();
-        self->pending_cpu_write_.push_back(std::move(sender));
-        turn.emplace(std::move(future));
+        auto queued = ferrybell::continuation();
+        self->pending_cpu_write_.push_back(std::move(queued.first));
+        turn.emplace(std::move(queued.second));
       }
       co_await std::move(*turn);
     }
@@ -151,6 +151,16 @@ class CPUWriteGuard {
   }
   T& value() { return tracker_->value_; }
 
+  // The resource's own write operations: bytes of a buffer, a region of a frame texture.
+  template <class... Args>
+  void write(Args&&... args) {
+    value().write(std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  void write_region(Args&&... args) {
+    value().write_region(std::forward<Args>(args)...);
+  }
+
  private:
   std::shared_ptr<ResourceTrackerInternal<T>> tracker_;
 };
@@ -162,6 +172,11 @@ class GPUGuard {
  public:
   static GPUGuard acquire(const std::shared_ptr<ResourceTrackerInternal<T>>& tracker) {
     return GPUGuard(tracker->try_use_gpu() ? tracker : nullptr);
+  }
+  // A guard only when this frame won the tracker and must copy the CPU side.
+  static std::optional<GPUGuard> try_acquire(const std::shared_ptr<ResourceTrackerInternal<T>>& tracker) {
+    if (!tracker->try_use_gpu()) return std::nullopt;
+    return GPUGuard(tracker);
   }
   GPUGuard(GPUGuard&&) noexcept = default;
   GPUGuard& operator=(GPUGuard&&) = delete;

@@ -1,0 +1,104 @@
+#include "frescoline/dynamic_buffer.hpp"
+
+#include <utility>
+
+#include "frescoline/gpu_creation.hpp"
+#include "frescoline/staging_upload.hpp"
+#include "imp/webgpu_library.hpp"
+#include "platform/fatal.hpp"
+
+namespace frescoline {
+
+void MappableBuffer::write(std::span<const std::byte> bytes, size_t offset) {
+  if (offset > bytes_.size() || bytes.size() > bytes_.size() - offset) platform::fatal("Write out of bounds");
+  if (!bytes.empty()) std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
+}
+
+void MappableBuffer::fmt(platform::DebugFormatter& f) const {
+  platform::DebugStruct(f, "MappableBuffer").field("debug_label", debug_label_).field("len", bytes_.size()).finish();
+}
+
+futures::Async<GPUableBuffer> GPUableBuffer::create(BoundDevice bound_device, uint64_t byte_size,
+                                                    StorageType requested, std::string debug_label) {
+  auto reading = read_device_limits(bound_device.device());
+  imp::Limits limits = co_await reading;
+  StorageType resolved = resolve_storage_type(requested, byte_size, limits.max_uniform_buffer_binding_size);
+  uint64_t size = gpu_buffer_size(byte_size);
+  auto creating_staging = create_device_buffer(bound_device.device(), debug_label + kStagingSuffix, size,
+                                               imp::BufferUsage::MapWrite | imp::BufferUsage::CopySrc);
+  BufferCell staging = co_await creating_staging;
+  auto creating_device =
+      create_device_buffer(bound_device.device(), debug_label + kDeviceSuffix, size, device_buffer_usage(resolved));
+  BufferCell device = co_await creating_device;
+  co_return GPUableBuffer(std::move(staging), std::move(device), std::move(bound_device), resolved, size);
+}
+
+futures::Async<futures::Unit> GPUableBuffer::upload(GPUableBuffer gpu, std::vector<std::byte> bytes,
+                                                    imp::CommandEncoder encoder) {
+  bytes.resize(gpu.gpu_size_);  // the padding words carry zeros
+  auto filling = upload_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, std::move(bytes));
+  co_await filling;
+  gpu.staging_buffer_.with_sync([&](imp::Owned<imp::Buffer>& staging) {
+    gpu.device_buffer_.with_sync([&](imp::Owned<imp::Buffer>& device) {
+      imp::webgpu().command_encoder_copy_buffer_to_buffer(encoder, staging.get(), 0, device.get(), 0, gpu.gpu_size_);
+    });
+  });
+  co_return futures::Unit{};
+}
+
+void GPUableBuffer::fmt(platform::DebugFormatter& f) const {
+  platform::DebugStruct(f, "GPUableBuffer")
+      .field("staging_buffer", staging_buffer_)
+      .field("device_buffer", device_buffer_)
+      .field("bound_device", bound_device_)
+      .field("storage_type", storage_type_)
+      .finish();
+}
+
+void Shared::fmt(platform::DebugFormatter& f) const {
+  platform::DebugStruct(f, "Shared").field("multibuffer", multibuffer).finish();
+}
+
+futures::Async<futures::Unit> BufferGPUGuard::upload(imp::CommandEncoder encoder) const {
+  if (!dirty_guard_) co_return futures::Unit{};
+  std::span<const std::byte> cpu = dirty_guard_->value().bytes();
+  auto uploading = GPUableBuffer::upload(gpu_buffer_, std::vector<std::byte>(cpu.begin(), cpu.end()), encoder);
+  co_await uploading;
+  co_return futures::Unit{};
+}
+
+void BufferGPUGuard::fmt(platform::DebugFormatter& f) const {
+  platform::DebugStruct(f, "GPUGuard")
+      .field("dirty_guard", dirty_guard_)
+      .field("_debug_label", debug_label_)
+      .field("gpu_buffer", gpu_buffer_)
+      .finish();
+}
+
+BufferGPUGuard RenderSide::acquire_gpu_guard() const {
+  const Multibuffer<MappableBuffer, GPUableBuffer>& multibuffer = shared_->multibuffer;
+  return BufferGPUGuard(GPUGuard<MappableBuffer>::try_acquire(multibuffer.tracker()), multibuffer.debug_label(),
+                        multibuffer.gpu());
+}
+
+std::shared_ptr<DirtySender> RenderSide::dirty_receiver() const { return shared_->multibuffer.tracker()->dirty(); }
+
+void RenderSide::fmt(platform::DebugFormatter& f) const {
+  platform::DebugStruct(f, "RenderSide").field("shared", *shared_).field("count", count_).finish();
+}
+
+futures::Async<std::shared_ptr<Shared>> create_dynamic_buffer_shared(BoundDevice bound_device, StorageType requested,
+                                                                     std::string debug_label,
+                                                                     std::vector<std::byte> initial) {
+  if (initial.empty()) fatal_zero_sized_buffer(0);
+  auto creating = GPUableBuffer::create(std::move(bound_device), initial.size(), requested, debug_label);
+  GPUableBuffer gpu = co_await creating;
+  co_return std::make_shared<Shared>(Shared{Multibuffer<MappableBuffer, GPUableBuffer>(
+      MappableBuffer(debug_label, std::move(initial)), std::move(gpu), debug_label)});
+}
+
+void fatal_zero_sized_buffer(size_t byte_size) {
+  platform::fatal_assert_ne(std::to_string(byte_size), "0", "Zero-sized buffers are not allowed");
+}
+
+}  // namespace frescoline
