@@ -110,7 +110,11 @@ class TextureGPUGuard {
 
   // Moves the tracker-form guard out (none when this frame has nothing to upload); the frame keeps it
   // until its work is done.
-  std::optional<GPUGuard<MappableTexture>> take_dirty_guard() { return std::exchange(dirty_guard_, std::nullopt); }
+  std::optional<GPUGuard<MappableTexture>> take_dirty_guard() {
+    std::optional<GPUGuard<MappableTexture>> taken = std::move(dirty_guard_);
+    dirty_guard_.reset();
+    return taken;
+  }
   const GPUableTexture2& gpu_side() const { return gpu_; }
   const TextureCell& texture() const { return gpu_.gpu_texture(); }
   void fmt(platform::DebugFormatter& f) const;
