@@ -58,7 +58,9 @@ class GPUableBuffer {
 
   // Fills the staging buffer with `bytes` (mapping it through the polling thread, then unmapping it)
   // and records the copy of the whole buffer to the device buffer into `encoder`. Nothing is submitted.
-  static futures::Async<futures::Unit> upload(GPUableBuffer gpu, std::vector<std::byte> bytes,
+  // The bytes are the CPU side, kept alive and unchanged by the caller until the future completes;
+  // when they are no whole number of words they are copied and padded with zeros.
+  static futures::Async<futures::Unit> upload(GPUableBuffer gpu, std::span<const std::byte> bytes,
                                               imp::CommandEncoder encoder);
 
   const BufferCell& staging_buffer() const { return staging_buffer_; }
@@ -99,8 +101,8 @@ class BufferGPUGuard {
   bool must_upload() const { return dirty_guard_.has_value(); }
   const GPUableBuffer& gpu_buffer() const { return gpu_buffer_; }
   // The frame's upload: the CPU side into the staging buffer, and the copy to the device buffer
-  // recorded into `encoder`. A guard without the tracker uploads nothing. The guard keeps the resource
-  // in GPU use until it is dropped.
+  // recorded into `encoder`. A guard without the tracker uploads nothing. The guard must outlive the
+  // returned future, and keeps the resource in GPU use until it is dropped.
   futures::Async<futures::Unit> upload(imp::CommandEncoder encoder) const;
   void fmt(platform::DebugFormatter& f) const;
 
@@ -161,7 +163,7 @@ class DynamicBuffer {
     co_return DynamicBuffer(std::move(debug_label), std::move(shared), count);
   }
 
-  futures::Async<CPUWriteGuard<MappableBuffer>> access_write() const { return shared_->multibuffer.access_write(); }
+  CpuWriteFuture<MappableBuffer> access_write() const { return shared_->multibuffer.access_write(); }
 
   std::shared_ptr<RenderSide> render_side() const {
     return std::make_shared<RenderSide>(debug_label_, shared_, count_);

@@ -65,7 +65,8 @@ class GPUableTexture2 {
   bool matches_source(const MappableTexture& source) const;
   // Fills the staging buffer with the source's bytes and records the copy to mip level 0 of the
   // texture into `encoder`; nothing is submitted. A source of another size is a fatal stop ("Texture
-  // formats do not match"). The check and the copy of the source's bytes happen in this call.
+  // formats do not match"), checked in this call. The source must stay alive and unchanged until the
+  // returned future completes (the frame's tracker guard holds it).
   futures::Async<futures::Unit> copy_staging_to_texture(const MappableTexture& source,
                                                         imp::CommandEncoder encoder) const;
 
@@ -85,7 +86,7 @@ class GPUableTexture2 {
         debug_name_(std::move(debug_name)),
         bound_device_(std::move(bound_device)) {}
 
-  static futures::Async<futures::Unit> upload(GPUableTexture2 gpu, std::vector<std::byte> bytes,
+  static futures::Async<futures::Unit> upload(GPUableTexture2 gpu, std::span<const std::byte> bytes,
                                               imp::CommandEncoder encoder);
 
   BufferCell staging_buffer_;
@@ -144,7 +145,7 @@ class FrameTexture {
   static futures::Async<FrameTexture> create(BoundDevice bound_device, std::string debug_label, uint16_t width,
                                              uint16_t height, TextureOptions options, Initializer initializer);
 
-  futures::Async<CPUWriteGuard<MappableTexture>> access_write() const { return shared_->multibuffer.access_write(); }
+  CpuWriteFuture<MappableTexture> access_write() const { return shared_->multibuffer.access_write(); }
   std::shared_ptr<TextureRenderSide> render_side() const { return std::make_shared<TextureRenderSide>(shared_); }
   const std::shared_ptr<FrameTextureShared>& shared() const { return shared_; }
 

@@ -23,7 +23,7 @@ class Multibuffer {
         debug_label_(std::move(debug_label)) {}
 
   // Completes once nobody else holds the CPU side and no write is waiting for its upload.
-  futures::Async<CPUWriteGuard<CpuSide>> access_write() const {
+  CpuWriteFuture<CpuSide> access_write() const {
     return ResourceTrackerInternal<CpuSide>::cpu_write(mappable_);
   }
 

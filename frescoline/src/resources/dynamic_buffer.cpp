@@ -33,11 +33,17 @@ futures::Async<GPUableBuffer> GPUableBuffer::create(BoundDevice bound_device, ui
   co_return GPUableBuffer(std::move(staging), std::move(device), std::move(bound_device), resolved, size);
 }
 
-futures::Async<futures::Unit> GPUableBuffer::upload(GPUableBuffer gpu, std::vector<std::byte> bytes,
+futures::Async<futures::Unit> GPUableBuffer::upload(GPUableBuffer gpu, std::span<const std::byte> bytes,
                                                     imp::CommandEncoder encoder) {
-  bytes.resize(gpu.gpu_size_);  // the padding words carry zeros
-  auto filling = upload_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, std::move(bytes));
-  co_await filling;
+  std::optional<ferrybell::ContinuationFuture<futures::Unit>> filling;
+  if (bytes.size() == gpu.gpu_size_) {
+    filling.emplace(upload_borrowed_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, bytes));
+  } else {
+    std::vector<std::byte> padded(bytes.begin(), bytes.end());
+    padded.resize(gpu.gpu_size_);  // the padding carries zeros
+    filling.emplace(upload_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, std::move(padded)));
+  }
+  co_await std::move(*filling);
   gpu.staging_buffer_.with_sync([&](imp::Owned<imp::Buffer>& staging) {
     gpu.device_buffer_.with_sync([&](imp::Owned<imp::Buffer>& device) {
       imp::webgpu().command_encoder_copy_buffer_to_buffer(encoder, staging.get(), 0, device.get(), 0, gpu.gpu_size_);
@@ -61,8 +67,7 @@ void Shared::fmt(platform::DebugFormatter& f) const {
 
 futures::Async<futures::Unit> BufferGPUGuard::upload(imp::CommandEncoder encoder) const {
   if (!dirty_guard_) co_return futures::Unit{};
-  std::span<const std::byte> cpu = dirty_guard_->value().bytes();
-  auto uploading = GPUableBuffer::upload(gpu_buffer_, std::vector<std::byte>(cpu.begin(), cpu.end()), encoder);
+  auto uploading = GPUableBuffer::upload(gpu_buffer_, dirty_guard_->value().bytes(), encoder);
   co_await uploading;
   co_return futures::Unit{};
 }

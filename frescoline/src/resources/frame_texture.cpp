@@ -77,13 +77,12 @@ bool GPUableTexture2::matches_source(const MappableTexture& source) const {
 futures::Async<futures::Unit> GPUableTexture2::copy_staging_to_texture(const MappableTexture& source,
                                                                        imp::CommandEncoder encoder) const {
   if (!matches_source(source)) platform::fatal("Texture formats do not match");
-  std::span<const std::byte> bytes = source.bytes();
-  return upload(*this, std::vector<std::byte>(bytes.begin(), bytes.end()), encoder);
+  return upload(*this, source.bytes(), encoder);
 }
 
-futures::Async<futures::Unit> GPUableTexture2::upload(GPUableTexture2 gpu, std::vector<std::byte> bytes,
+futures::Async<futures::Unit> GPUableTexture2::upload(GPUableTexture2 gpu, std::span<const std::byte> bytes,
                                                       imp::CommandEncoder encoder) {
-  auto filling = upload_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, std::move(bytes));
+  auto filling = upload_borrowed_to_staging_buffer(gpu.staging_buffer_, gpu.bound_device_, bytes);
   co_await filling;
   gpu.staging_buffer_.with_sync([&](imp::Owned<imp::Buffer>& staging) {
     gpu.gpu_texture_.with_sync([&](imp::Owned<imp::Texture>& texture) {
