@@ -58,7 +58,7 @@ void BM_DynamicBufferWriteAndUpload(benchmark::State& state) {
     }
     BufferGPUGuard guard = side->acquire_gpu_guard();
     imp::Owned<imp::CommandEncoder> encoder = testing::new_encoder(gpu);
-    futures::block_on(guard.upload(encoder.get()));
+    futures::block_on(upload_if_dirty(guard, encoder.get()));
     testing::finish_and_submit(gpu, std::move(encoder));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));

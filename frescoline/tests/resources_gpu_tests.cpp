@@ -36,8 +36,8 @@ struct FrameResult {
 FrameResult run_frame(const BoundDevice& gpu, const RenderSide& side, uint64_t size) {
   BufferGPUGuard guard = side.acquire_gpu_guard();
   imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);
-  futures::block_on(guard.upload(encoder.get()));
-  BufferCell readback = copy_for_readback(gpu, encoder.get(), guard.gpu_buffer().staging_buffer(), size);
+  futures::block_on(upload_if_dirty(guard, encoder.get()));
+  BufferCell readback = copy_for_readback(gpu, encoder.get(), guard.gpu().staging_buffer(), size);
   finish_and_submit(gpu, std::move(encoder));
   return {guard.must_upload(), map_and_read(gpu, readback, size)};
 }
@@ -166,8 +166,8 @@ TEST(FrameTextureTest, ARegionWrittenOnTheCpuIsWhatTheGpuHolds) {
   ASSERT_TRUE(dirty.has_value());
   EXPECT_FALSE(guard.take_dirty_guard().has_value()) << "the tracker guard is taken once";
   imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);
-  futures::block_on(guard.gpu_side().copy_staging_to_texture(dirty->value(), encoder.get()));
-  BufferCell readback = testing::draw_texture_for_readback(gpu, encoder.get(), guard.texture(), kWidth, kHeight, 512);
+  futures::block_on(guard.gpu().copy_staging_to_texture(dirty->value(), encoder.get()));
+  BufferCell readback = testing::draw_texture_for_readback(gpu, encoder.get(), guard.gpu().gpu_texture(), kWidth, kHeight, 512);
   finish_and_submit(gpu, std::move(encoder));
   std::vector<std::byte> rows = map_and_read(gpu, readback, 512 * kHeight);
 
@@ -194,9 +194,9 @@ TEST(FrameTextureDeathTest, AnUploadFromASourceOfAnotherSizeIsFatal) {
                                                                 [](uint16_t, uint16_t) { return BGRA8UnormPixelSRGB{}; }));
   TextureGPUGuard guard = texture.render_side()->acquire_gpu_guard();
   MappableTexture other("other", 8, 7, std::vector<std::byte>(256 * 7));
-  EXPECT_FALSE(guard.gpu_side().matches_source(other));
+  EXPECT_FALSE(guard.gpu().matches_source(other));
   imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);
-  EXPECT_DEATH(guard.gpu_side().copy_staging_to_texture(other, encoder.get()), "Texture formats do not match");
+  EXPECT_DEATH(guard.gpu().copy_staging_to_texture(other, encoder.get()), "Texture formats do not match");
 }
 
 }  // namespace

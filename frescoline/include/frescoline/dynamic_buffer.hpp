@@ -91,26 +91,12 @@ struct Shared {
   void fmt(platform::DebugFormatter& f) const;
 };
 
-// What a frame holds on a bound dynamic buffer: the tracker when this frame must upload the CPU side,
-// and the GPU side to bind either way.
-class BufferGPUGuard {
- public:
-  BufferGPUGuard(std::optional<GPUGuard<MappableBuffer>> dirty_guard, std::string debug_label, GPUableBuffer gpu)
-      : dirty_guard_(std::move(dirty_guard)), debug_label_(std::move(debug_label)), gpu_buffer_(std::move(gpu)) {}
+using BufferGPUGuard = MultibufferGPUGuard<MappableBuffer, GPUableBuffer>;
 
-  bool must_upload() const { return dirty_guard_.has_value(); }
-  const GPUableBuffer& gpu_buffer() const { return gpu_buffer_; }
-  // The frame's upload: the CPU side into the staging buffer, and the copy to the device buffer
-  // recorded into `encoder`. A guard without the tracker uploads nothing. The guard must outlive the
-  // returned future, and keeps the resource in GPU use until it is dropped.
-  futures::Async<futures::Unit> upload(imp::CommandEncoder encoder) const;
-  void fmt(platform::DebugFormatter& f) const;
-
- private:
-  std::optional<GPUGuard<MappableBuffer>> dirty_guard_;
-  std::string debug_label_;
-  GPUableBuffer gpu_buffer_;
-};
+// The frame's upload of a dynamic buffer: when the guard holds the tracker, the CPU side into the
+// staging buffer and the copy to the device buffer recorded into `encoder`; otherwise nothing. The
+// guard must outlive the returned future, and keeps the resource in GPU use until it is dropped.
+futures::Async<futures::Unit> upload_if_dirty(const BufferGPUGuard& guard, imp::CommandEncoder encoder);
 
 // The binding handle of a dynamic buffer; usable from any thread.
 class RenderSide {

@@ -102,29 +102,8 @@ struct FrameTextureShared {
   void fmt(platform::DebugFormatter& f) const;
 };
 
-// What a frame holds on a bound frame texture: the tracker when this frame must upload the image, and
-// the texture to bind either way.
-class TextureGPUGuard {
- public:
-  TextureGPUGuard(std::optional<GPUGuard<MappableTexture>> dirty_guard, std::string debug_label, GPUableTexture2 gpu)
-      : dirty_guard_(std::move(dirty_guard)), debug_label_(std::move(debug_label)), gpu_(std::move(gpu)) {}
-
-  // Moves the tracker-form guard out (none when this frame has nothing to upload); the frame keeps it
-  // until its work is done.
-  std::optional<GPUGuard<MappableTexture>> take_dirty_guard() {
-    std::optional<GPUGuard<MappableTexture>> taken = std::move(dirty_guard_);
-    dirty_guard_.reset();
-    return taken;
-  }
-  const GPUableTexture2& gpu_side() const { return gpu_; }
-  const TextureCell& texture() const { return gpu_.gpu_texture(); }
-  void fmt(platform::DebugFormatter& f) const;
-
- private:
-  std::optional<GPUGuard<MappableTexture>> dirty_guard_;
-  std::string debug_label_;
-  GPUableTexture2 gpu_;
-};
+// A frame's hold on a frame texture; the texture to bind is gpu().gpu_texture().
+using TextureGPUGuard = MultibufferGPUGuard<MappableTexture, GPUableTexture2>;
 
 class TextureRenderSide {
  public:

@@ -65,26 +65,15 @@ void Shared::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "Shared").field("multibuffer", multibuffer).finish();
 }
 
-futures::Async<futures::Unit> BufferGPUGuard::upload(imp::CommandEncoder encoder) const {
-  if (!dirty_guard_) co_return futures::Unit{};
-  auto uploading = GPUableBuffer::upload(gpu_buffer_, dirty_guard_->value().bytes(), encoder);
+futures::Async<futures::Unit> upload_if_dirty(const BufferGPUGuard& guard, imp::CommandEncoder encoder) {
+  const MappableBuffer* cpu = guard.cpu_side();
+  if (cpu == nullptr) co_return futures::Unit{};
+  auto uploading = GPUableBuffer::upload(guard.gpu(), cpu->bytes(), encoder);
   co_await uploading;
   co_return futures::Unit{};
 }
 
-void BufferGPUGuard::fmt(platform::DebugFormatter& f) const {
-  platform::DebugStruct(f, "GPUGuard")
-      .field("dirty_guard", dirty_guard_)
-      .field("_debug_label", debug_label_)
-      .field("gpu_buffer", gpu_buffer_)
-      .finish();
-}
-
-BufferGPUGuard RenderSide::acquire_gpu_guard() const {
-  const Multibuffer<MappableBuffer, GPUableBuffer>& multibuffer = shared_->multibuffer;
-  return BufferGPUGuard(GPUGuard<MappableBuffer>::try_acquire(multibuffer.tracker()), multibuffer.debug_label(),
-                        multibuffer.gpu());
-}
+BufferGPUGuard RenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
 
 std::shared_ptr<DirtySender> RenderSide::dirty_receiver() const { return shared_->multibuffer.tracker()->dirty(); }
 

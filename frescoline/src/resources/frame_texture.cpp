@@ -113,19 +113,7 @@ void FrameTextureShared::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "Shared").field("multibuffer", multibuffer).finish();
 }
 
-void TextureGPUGuard::fmt(platform::DebugFormatter& f) const {
-  platform::DebugStruct(f, "GPUGuard")
-      .field("dirty_guard", dirty_guard_)
-      .field("_debug_label", debug_label_)
-      .field("gpu_buffer", gpu_)
-      .finish();
-}
-
-TextureGPUGuard TextureRenderSide::acquire_gpu_guard() const {
-  const Multibuffer<MappableTexture, GPUableTexture2>& multibuffer = shared_->multibuffer;
-  return TextureGPUGuard(GPUGuard<MappableTexture>::try_acquire(multibuffer.tracker()), multibuffer.debug_label(),
-                         multibuffer.gpu());
-}
+TextureGPUGuard TextureRenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
 
 std::shared_ptr<DirtySender> TextureRenderSide::dirty_receiver() const {
   return shared_->multibuffer.tracker()->dirty();
