@@ -137,6 +137,43 @@ TEST(StaticTextureTest, MipChainsHaveTheLevelsOfTheLargerSide) {
   }
 }
 
+// Every level of the chain reaches the texture, not only the first.
+TEST(StaticTextureTest, TheLowerLevelsHoldTheAveragedTexels) {
+  Engine engine = offscreen_engine();
+  const BoundDevice& gpu = engine.bound_device();
+  std::vector<BGRA8UnormPixelSRGB> pixels = {{0, 0, 0, 255},   {40, 80, 120, 255}, {200, 10, 0, 255}, {20, 30, 40, 255},
+                                             {255, 255, 255, 255}, {40, 80, 120, 255}, {0, 90, 0, 255},  {60, 30, 40, 255}};
+  StaticTexture texture = futures::block_on(StaticTexture::create(gpu, "road", 4, pixels, TextureOptions{{0, 1, 1, 1}}));
+  ASSERT_EQ(texture.mip_levels, 3u);
+  std::vector<uint32_t> level0;
+  for (const BGRA8UnormPixelSRGB& p : pixels) level0.push_back(p.packed());
+  std::vector<uint32_t> chain = build_mip_chain(level0, 4, 2);  // 8 + 2 + 1 texels
+
+  imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);
+  BufferCell level1 = testing::draw_texture_for_readback(gpu, encoder.get(), texture.texture, 2, 1, 256, 1);
+  BufferCell level2 = testing::draw_texture_for_readback(gpu, encoder.get(), texture.texture, 1, 1, 256, 2);
+  finish_and_submit(gpu, std::move(encoder));
+  std::vector<std::byte> row1 = map_and_read(gpu, level1, 256);
+  std::vector<std::byte> row2 = map_and_read(gpu, level2, 256);
+  auto texel = [](const std::vector<std::byte>& row, size_t x) {
+    BGRA8UnormPixelSRGB pixel;
+    std::memcpy(&pixel, row.data() + 4 * x, 4);
+    return pixel;
+  };
+  // sRGB decoding and encoding on the way: ±1 per channel.
+  auto expect_near = [](BGRA8UnormPixelSRGB got, uint32_t want) {
+    BGRA8UnormPixelSRGB w = BGRA8UnormPixelSRGB::from_packed(want);
+    EXPECT_NEAR(got.b, w.b, 1);
+    EXPECT_NEAR(got.g, w.g, 1);
+    EXPECT_NEAR(got.r, w.r, 1);
+    EXPECT_EQ(got.a, w.a);
+  };
+  expect_near(texel(row1, 0), chain[8]);
+  expect_near(texel(row1, 1), chain[9]);
+  expect_near(texel(row2, 0), chain[10]);
+  EXPECT_NE(chain[8], 0u);
+}
+
 TEST(StaticTextureDeathTest, PixelsThatAreNoWholeRowsAreFatal) {
   EXPECT_DEATH(static_texture_height(7, 300), "Slice length must match width \\* height");
   EXPECT_DEATH(static_texture_height(0, 300), "divide by zero");

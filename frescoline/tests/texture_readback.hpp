@@ -1,9 +1,11 @@
 #pragma once
 // Reading a texture that has no copy-source usage (as the middleware's textures are made): a
 // full-screen triangle loads every texel and writes it to a target of the same format that can be
-// copied, and that target is copied into a readback buffer with rows of `bytes_per_row`.
+// copied, and that target is copied into a readback buffer with rows of `bytes_per_row`. `width` and
+// `height` are the sides of the mip level read.
 
 #include <cstdint>
+#include <string>
 
 #include "frescoline/gpu_creation.hpp"
 #include "imp/library_text.hpp"
@@ -13,6 +15,7 @@
 
 namespace frescoline::testing {
 
+// LEVEL stands for the mip level read.
 inline constexpr const char* kTexelCopyShader = R"(
 @group(0) @binding(0) var source: texture_2d<f32>;
 @vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
@@ -20,18 +23,20 @@ inline constexpr const char* kTexelCopyShader = R"(
   return vec4<f32>(corner * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment fn fs(@builtin(position) p: vec4<f32>) -> @location(0) vec4<f32> {
-  return textureLoad(source, vec2<i32>(p.xy), 0);
+  return textureLoad(source, vec2<i32>(p.xy), LEVEL);
 }
 )";
 
 inline BufferCell draw_texture_for_readback(const BoundDevice& gpu, imp::CommandEncoder encoder,
                                             const TextureCell& source, uint32_t width, uint32_t height,
-                                            uint32_t bytes_per_row) {
+                                            uint32_t bytes_per_row, uint32_t mip_level = 0) {
   const imp::WebGpu& api = imp::webgpu();
   TextureCell target = futures::block_on(create_device_texture(
       gpu.device(), "texel copy target", static_cast<uint16_t>(width), static_cast<uint16_t>(height), false,
       imp::TextureUsage::RenderAttachment | imp::TextureUsage::CopySrc));
-  imp::Owned<imp::ShaderModule> module = create_shader_module(gpu.device(), "texel copy", kTexelCopyShader);
+  std::string wgsl = kTexelCopyShader;
+  wgsl.replace(wgsl.find("LEVEL"), 5, std::to_string(mip_level));
+  imp::Owned<imp::ShaderModule> module = create_shader_module(gpu.device(), "texel copy", wgsl);
   imp::BindGroupLayoutEntry layout_entry;
   layout_entry.binding = 0;
   layout_entry.visibility = imp::ShaderStage::Fragment;
