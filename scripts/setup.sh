@@ -8,7 +8,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Debian packages, one group per need.
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
+# imagemagick: tests read the TGA writer's larger images back with identify.
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests.

@@ -29,17 +29,8 @@ namespace {
 
 constexpr uint64_t kMappedBytes = 4096;
 
-// The baseline's map: requested in wait-any mode and awaited here, on the calling thread.
 MapAsyncStatus map_and_wait(const testing::TestGpu& gpu, Buffer buffer, MapMode mode) {
-  MapAsyncStatus status = MapAsyncStatus::Error;
-  BufferMapCallbackInfo callback;
-  callback.mode = CallbackMode::WaitAnyOnly;
-  callback.callback = [](MapAsyncStatus status, StringView, void* userdata1, void*) {
-    *static_cast<MapAsyncStatus*>(userdata1) = status;
-  };
-  callback.userdata1 = &status;
-  wait_any_one(gpu.instance.get(), webgpu().buffer_map_async(buffer, mode, 0, kMappedBytes, callback));
-  return status;
+  return testing::map_and_wait(gpu, buffer, mode, kMappedBytes);
 }
 
 void BM_MapThroughPollingThread(benchmark::State& state) {

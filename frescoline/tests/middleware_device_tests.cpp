@@ -19,6 +19,7 @@
 #include "imp/queue_work.hpp"
 #include "imp/webgpu_library.hpp"
 #include "platform/thread.hpp"
+#include "test_engine.hpp"
 
 namespace frescoline {
 namespace {
@@ -27,49 +28,9 @@ using namespace std::chrono_literals;
 using imp::BufferUsage;
 using imp::Owned;
 
-Engine offscreen_engine() {
-  auto engine = futures::block_on(Engine::create(View::from_surface(nullptr), {0.0f, 0.0f, 10.0f}));
-  if (!engine) ADD_FAILURE() << platform::debug_string(engine.error());
-  return std::move(engine).value();
-}
-
-std::vector<std::byte> pattern(size_t size, int seed) {
-  std::vector<std::byte> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::byte>(i * 13 + seed);
-  return bytes;
-}
-
-// Copies `source` into a mappable buffer on the GPU and reads it back through the polling thread.
-std::vector<std::byte> read_back(const BoundDevice& gpu, const BufferCell& source, uint64_t size) {
-  const imp::WebGpu& api = imp::webgpu();
-  BufferCell readback = futures::block_on(
-      create_device_buffer(gpu.device(), "readback", size, BufferUsage::MapRead | BufferUsage::CopyDst));
-  Owned<imp::CommandBuffer> commands = gpu.device().with_sync([&](Owned<imp::Device>& device) {
-    Owned<imp::CommandEncoder> encoder(api.device_create_command_encoder(device.get(), nullptr));
-    source.with_sync([&](Owned<imp::Buffer>& from) {
-      readback.with_sync([&](Owned<imp::Buffer>& to) {
-        api.command_encoder_copy_buffer_to_buffer(encoder.get(), from.get(), 0, to.get(), 0, size);
-      });
-    });
-    return Owned<imp::CommandBuffer>(api.command_encoder_finish(encoder.get(), nullptr));
-  });
-  gpu.queue().with_sync([&](Owned<imp::Queue>& queue) {
-    imp::CommandBuffer submitted[] = {commands.get()};
-    imp::submit(queue.get(), submitted, gpu.poll_trigger());
-  });
-  auto [sender, mapped] = ferrybell::continuation<futures::Unit>();
-  readback.with_sync([&](Owned<imp::Buffer>& buffer) {
-    imp::request_mapping(buffer.get(), imp::MapMode::Read, 0, size, buffer_map_callback(std::move(sender)),
-                         gpu.poll_trigger());
-  });
-  futures::block_on(mapped);
-  return readback.with_sync([&](Owned<imp::Buffer>& buffer) {
-    std::span<const std::byte> bytes = imp::mapped_bytes(buffer.get(), 0, size);
-    std::vector<std::byte> copy(bytes.begin(), bytes.end());
-    api.buffer_unmap(buffer.get());
-    return copy;
-  });
-}
+using testing::offscreen_engine;
+using testing::pattern;
+using testing::read_back;
 
 // Threads of this process whose (shortened) name is the polling thread's.
 int polling_threads() {

@@ -12,6 +12,7 @@
 #include "imp/library_text.hpp"
 #include "imp/owned.hpp"
 #include "imp/queue_work.hpp"
+#include "imp/wait_any.hpp"
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
 #include "platform/thread.hpp"
@@ -54,6 +55,20 @@ struct TestGpu {
     return std::move(device).value();
   }
 };
+
+// A map requested in wait-any mode and awaited on the calling thread: the baseline of the polling
+// thread's maps.
+inline MapAsyncStatus map_and_wait(const TestGpu& gpu, Buffer buffer, MapMode mode, uint64_t size) {
+  MapAsyncStatus status = MapAsyncStatus::Error;
+  BufferMapCallbackInfo callback;
+  callback.mode = CallbackMode::WaitAnyOnly;
+  callback.callback = [](MapAsyncStatus status, StringView, void* userdata1, void*) {
+    *static_cast<MapAsyncStatus*>(userdata1) = status;
+  };
+  callback.userdata1 = &status;
+  wait_any_one(gpu.instance.get(), webgpu().buffer_map_async(buffer, mode, 0, size, callback));
+  return status;
+}
 
 // Where and how a callback ended.
 struct CallbackOutcome {

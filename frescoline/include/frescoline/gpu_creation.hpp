@@ -47,8 +47,9 @@ ferrybell::ContinuationFuture<imp::Limits> read_device_limits(const DeviceCell& 
 futures::Async<TextureCell> create_device_texture(DeviceCell device, std::string label, uint16_t width,
                                                   uint16_t height, bool mipmapped, imp::TextureUsage usage);
 
-// A texture whose first level holds `pixels` (width x height of them, 0xAARRGGBB, else a fatal stop),
-// uploaded through the queue; copy-destination is added to the usage.
+// A texture made with `pixels` (0xAARRGGBB) uploaded through the queue: either level 0 alone (width x
+// height of them) or, for a mipmapped texture, every level of the chain concatenated, level 0 first,
+// each tightly packed; any other count is a fatal stop. Copy-destination is added to the usage.
 ferrybell::ContinuationFuture<TextureCell> create_texture_with_data(const DeviceCell& device, const QueueCell& queue,
                                                                     std::string label, uint16_t width,
                                                                     uint16_t height, bool mipmapped,

@@ -31,6 +31,8 @@ template <class T>
 class CPUWriteGuard;
 template <class T>
 class GPUGuard;
+template <class T>
+class CpuWriteFuture;
 
 template <class T>
 class ResourceTrackerInternal {
@@ -41,24 +43,8 @@ class ResourceTrackerInternal {
         value_(std::move(value)) {}
 
   // Waits (as a task, never blocking a thread) until the resource is Idle, then holds it for writing.
-  static futures::Async<CPUWriteGuard<T>> cpu_write(std::shared_ptr<ResourceTrackerInternal> self) {
-    for (;;) {
-      std::optional<ferrybell::ContinuationFuture<futures::Unit>> turn;
-      {
-        auto locked = self->pending_mutex_.lock("pending_cpu_write lock poisoned");
-        auto idle = static_cast<uint8_t>(TrackerState::Idle);
-        if (self->state_.compare_exchange_strong(idle, static_cast<uint8_t>(TrackerState::CpuWrite))) {
-          self->dirty_->set_dirty(false);
-          locked.unlock();
-          co_return CPUWriteGuard<T>(std::move(self));
-        }
-        // Queued under the lock every release takes before it drains: no wake-up is lost.
-        auto [sender, future] = ferrybell::continuation();
-        self->pending_cpu_write_.push_back(std::move(sender));
-        turn.emplace(std::move(future));
-      }
-      co_await std::move(*turn);
-    }
+  static CpuWriteFuture<T> cpu_write(std::shared_ptr<ResourceTrackerInternal> self) {
+    return CpuWriteFuture<T>(std::move(self));
   }
 
   // Ends a CPU use. Never blocks; any thread.
@@ -119,6 +105,7 @@ class ResourceTrackerInternal {
  private:
   friend class CPUWriteGuard<T>;
   friend class GPUGuard<T>;
+  friend class CpuWriteFuture<T>;
 
   std::vector<ferrybell::Sender<futures::Unit>> take_pending() {
     std::vector<ferrybell::Sender<futures::Unit>> taken;
@@ -139,6 +126,40 @@ class ResourceTrackerInternal {
   std::atomic<uint8_t> state_{static_cast<uint8_t>(TrackerState::PendingGpu)};
 };
 
+// The future of ResourceTrackerInternal::cpu_write. A writer that finds the resource Idle takes it
+// in its first poll without allocating; one that does not is queued with a continuation, under the
+// lock every release takes before it drains the queue (so no wake-up is lost), and tries again when
+// resumed.
+template <class T>
+class CpuWriteFuture {
+ public:
+  explicit CpuWriteFuture(std::shared_ptr<ResourceTrackerInternal<T>> tracker) : tracker_(std::move(tracker)) {}
+
+  futures::Poll<CPUWriteGuard<T>> poll(const futures::Waker& waker) {
+    if (!tracker_) platform::fatal("CpuWriteFuture polled after completion");
+    for (;;) {
+      if (turn_) {
+        if (turn_->poll(waker).is_pending()) return futures::pending;
+        turn_.reset();
+      }
+      auto locked = tracker_->pending_mutex_.lock("pending_cpu_write lock poisoned");
+      auto idle = static_cast<uint8_t>(TrackerState::Idle);
+      if (tracker_->state_.compare_exchange_strong(idle, static_cast<uint8_t>(TrackerState::CpuWrite))) {
+        tracker_->dirty_->set_dirty(false);
+        locked.unlock();
+        return CPUWriteGuard<T>(std::move(tracker_));
+      }
+      auto queued = ferrybell::continuation();
+      tracker_->pending_cpu_write_.push_back(std::move(queued.first));
+      turn_.emplace(std::move(queued.second));
+    }
+  }
+
+ private:
+  std::shared_ptr<ResourceTrackerInternal<T>> tracker_;
+  std::optional<ferrybell::ContinuationFuture<futures::Unit>> turn_;
+};
+
 // Proof of CPU-write access; dropping it releases the CPU use.
 template <class T>
 class CPUWriteGuard {
@@ -151,6 +172,16 @@ class CPUWriteGuard {
   }
   T& value() { return tracker_->value_; }
 
+  // The resource's own write operations: bytes of a buffer, a region of a frame texture.
+  template <class... Args>
+  void write(Args&&... args) {
+    value().write(std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  void write_region(Args&&... args) {
+    value().write_region(std::forward<Args>(args)...);
+  }
+
  private:
   std::shared_ptr<ResourceTrackerInternal<T>> tracker_;
 };
@@ -162,6 +193,11 @@ class GPUGuard {
  public:
   static GPUGuard acquire(const std::shared_ptr<ResourceTrackerInternal<T>>& tracker) {
     return GPUGuard(tracker->try_use_gpu() ? tracker : nullptr);
+  }
+  // A guard only when this frame won the tracker and must copy the CPU side.
+  static std::optional<GPUGuard> try_acquire(const std::shared_ptr<ResourceTrackerInternal<T>>& tracker) {
+    if (!tracker->try_use_gpu()) return std::nullopt;
+    return GPUGuard(tracker);
   }
   GPUGuard(GPUGuard&&) noexcept = default;
   GPUGuard& operator=(GPUGuard&&) = delete;

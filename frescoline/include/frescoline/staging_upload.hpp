@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "ferrybell/continuation.hpp"
@@ -22,7 +23,8 @@ struct MappingRequest {
   BufferCell buffer;
   BoundDevice bound_device;  // for its poll trigger
   uint64_t byte_count = 0;   // mapped from the buffer's start; must equal bytes.size()
-  std::vector<std::byte> bytes;
+  std::vector<std::byte> owned;      // the bytes when the request owns them
+  std::span<const std::byte> bytes;  // what is copied in: `owned`, or bytes the requester keeps alive
   ferrybell::Sender<futures::Unit> done;
 };
 
@@ -38,5 +40,9 @@ futures::Async<futures::Unit> map_staging_buffer(MappingRequest request);
 // Spawns map_staging_buffer as its GPU task; the answer arrives when the buffer is filled and unmapped.
 ferrybell::ContinuationFuture<futures::Unit> upload_to_staging_buffer(BufferCell buffer, BoundDevice bound_device,
                                                                       std::vector<std::byte> bytes);
+// The same without a copy of the bytes: the caller keeps them alive and unchanged until the answer.
+ferrybell::ContinuationFuture<futures::Unit> upload_borrowed_to_staging_buffer(BufferCell buffer,
+                                                                               BoundDevice bound_device,
+                                                                               std::span<const std::byte> bytes);
 
 }  // namespace frescoline

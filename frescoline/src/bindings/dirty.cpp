@@ -71,8 +71,9 @@ void DirtySender::fmt(platform::DebugFormatter& f) const {
 }
 
 futures::Async<futures::Unit> DirtyReceiver::wait_for_dirty(std::vector<std::shared_ptr<DirtySender>> senders) {
-  auto [sender, woken] = ferrybell::continuation();
-  auto waiter = std::make_shared<DirtyWaiter>(std::move(sender));
+  auto wake = ferrybell::continuation();
+  auto waiter = std::make_shared<DirtyWaiter>(std::move(wake.first));
+  ferrybell::ContinuationFuture<futures::Unit> woken = std::move(wake.second);
   bool already_dirty = false;
   for (const std::shared_ptr<DirtySender>& dirty : senders) {
     uintptr_t word = dirty->word_.load(std::memory_order_seq_cst);

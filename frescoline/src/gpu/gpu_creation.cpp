@@ -1,5 +1,6 @@
 #include "frescoline/gpu_creation.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -70,6 +71,9 @@ futures::Async<Owned<imp::Texture>> device_texture(DeviceCell device, std::strin
       [&](Owned<imp::Device>& gpu) { return Owned<imp::Texture>(webgpu().device_create_texture(gpu.get(), &descriptor)); });
 }
 
+// A side of mip level `level`: halved per level, never below 1.
+uint32_t level_side(uint16_t side, uint32_t level) { return std::max(1u, uint32_t{side} >> level); }
+
 }  // namespace
 
 uint32_t mip_level_count(uint16_t width, uint16_t height, bool mipmapped) {
@@ -124,20 +128,34 @@ ferrybell::ContinuationFuture<TextureCell> create_texture_with_data(const Device
                                                                     uint16_t height, bool mipmapped,
                                                                     imp::TextureUsage usage,
                                                                     std::vector<uint32_t> pixels) {
-  if (pixels.size() != size_t{width} * height) fatal_length_mismatch(pixels.size(), size_t{width} * height);
+  uint32_t levels = mip_level_count(width, height, mipmapped);
+  size_t chain_texels = 0;
+  for (uint32_t level = 0; level < levels; ++level) chain_texels += size_t{level_side(width, level)} * level_side(height, level);
+  // Either level 0 alone or every level of the chain.
+  if (pixels.size() != size_t{width} * height && pixels.size() != chain_texels) {
+    fatal_length_mismatch(pixels.size(), size_t{width} * height);
+  }
+  uint32_t written_levels = pixels.size() == size_t{width} * height ? 1 : levels;
   imp::TextureDescriptor descriptor =
       texture_descriptor(label, width, height, mipmapped, usage | imp::TextureUsage::CopyDst);
   return device.with([&](Owned<imp::Device>& gpu) {
     return queue.with_sync([&](Owned<imp::Queue>& gpu_queue) {
       Owned<imp::Texture> texture(webgpu().device_create_texture(gpu.get(), &descriptor));
-      imp::TexelCopyTextureInfo destination;
-      destination.texture = texture.get();
-      imp::TexelCopyBufferLayout layout;
-      layout.bytes_per_row = uint32_t{width} * 4;
-      layout.rows_per_image = height;
-      imp::Extent3D extent{width, height, 1};
-      webgpu().queue_write_texture(gpu_queue.get(), &destination, pixels.data(), pixels.size() * 4, &layout,
-                                   &extent);
+      size_t offset = 0;
+      for (uint32_t level = 0; level < written_levels; ++level) {
+        uint32_t level_width = level_side(width, level), level_height = level_side(height, level);
+        imp::TexelCopyTextureInfo destination;
+        destination.texture = texture.get();
+        destination.mip_level = level;
+        imp::TexelCopyBufferLayout layout;
+        layout.bytes_per_row = level_width * 4;
+        layout.rows_per_image = level_height;
+        imp::Extent3D extent{level_width, level_height, 1};
+        size_t texels = size_t{level_width} * level_height;
+        webgpu().queue_write_texture(gpu_queue.get(), &destination, pixels.data() + offset, texels * 4, &layout,
+                                     &extent);
+        offset += texels;
+      }
       return TextureCell::create(std::move(texture));
     });
   });

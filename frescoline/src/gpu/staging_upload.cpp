@@ -44,14 +44,32 @@ futures::Async<futures::Unit> map_staging_buffer(MappingRequest request) {
   co_return futures::Unit{};
 }
 
+namespace {
+
+// `bytes` lies in `owned`, or in memory the requester keeps alive until the answer.
+ferrybell::ContinuationFuture<futures::Unit> spawn_staging_upload(BufferCell buffer, BoundDevice bound_device,
+                                                                  std::vector<std::byte> owned,
+                                                                  std::span<const std::byte> bytes) {
+  auto filled = ferrybell::continuation<futures::Unit>();
+  uint64_t byte_count = bytes.size();
+  spawn_gpu_task(kStagingUploadTaskLabel,
+                 map_staging_buffer(MappingRequest{std::move(buffer), std::move(bound_device), byte_count,
+                                                   std::move(owned), bytes, std::move(filled.first)}));
+  return std::move(filled.second);
+}
+
+}  // namespace
+
 ferrybell::ContinuationFuture<futures::Unit> upload_to_staging_buffer(BufferCell buffer, BoundDevice bound_device,
                                                                       std::vector<std::byte> bytes) {
-  auto [sender, filled] = ferrybell::continuation<futures::Unit>();
-  uint64_t byte_count = bytes.size();
-  spawn_gpu_task(kStagingUploadTaskLabel, map_staging_buffer(MappingRequest{std::move(buffer), std::move(bound_device),
-                                                                            byte_count, std::move(bytes),
-                                                                            std::move(sender)}));
-  return std::move(filled);
+  std::span<const std::byte> view = bytes;  // the vector's storage moves with the request
+  return spawn_staging_upload(std::move(buffer), std::move(bound_device), std::move(bytes), view);
+}
+
+ferrybell::ContinuationFuture<futures::Unit> upload_borrowed_to_staging_buffer(BufferCell buffer,
+                                                                               BoundDevice bound_device,
+                                                                               std::span<const std::byte> bytes) {
+  return spawn_staging_upload(std::move(buffer), std::move(bound_device), {}, bytes);
 }
 
 }  // namespace frescoline
