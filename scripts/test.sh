@@ -12,7 +12,7 @@ if [[ ${1:-} == --sanitize ]]; then
 fi
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh" "$variant"
-export TSAN_OPTIONS=${TSAN_OPTIONS:-"halt_on_error=1 second_deadlock_stack=1"}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-"halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/sanitizers/tsan.supp"}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1"}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-"suppressions=$ROOT/scripts/sanitizers/lsan.supp print_suppressions=0"}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1 halt_on_error=1"}
