@@ -31,6 +31,10 @@ namespace {
 std::atomic<uint64_t> allocations{0};
 }  // namespace
 
+// Counting replacements of the global allocation functions. g++ cannot see that the pointers the
+// replaced `new` hands out come from malloc, and warns about the matching free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -38,6 +42,7 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace frescoline {
 namespace {

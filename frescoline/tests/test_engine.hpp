@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -19,9 +21,17 @@
 
 namespace frescoline::testing {
 
+// Keeps the software Vulkan driver mapped until the process ends. The Vulkan loader unmaps it with
+// the last instance, and LeakSanitizer then cannot name the driver's own allocations (made while
+// compiling shaders) to match them against scripts/sanitizers/lsan.supp.
+inline void keep_vulkan_driver_loaded() {
+  (void)::dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 inline Engine offscreen_engine() {
   auto engine = futures::block_on(Engine::create(View::from_surface(nullptr), {0.0f, 0.0f, 10.0f}));
   if (!engine) ADD_FAILURE() << platform::debug_string(engine.error());
+  keep_vulkan_driver_loaded();
   return std::move(engine).value();
 }
 
