@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "main_thread_fixture.hpp"
+#include "recording_logger.hpp"
 #include "panewright/on_main_thread.hpp"
 #include "panewright/sys.hpp"
 #include "panewright_host/panewright_host.h"
 
 namespace {
 
-using panewright_test::CapturingLogger;
+using ledgerline_test::RecordingLogger;
 using panewright_test::run_on_main_thread;
 
 TEST(ApplicationTest, TheProgramsClosureRunsOffTheFirstThreadAndItsPostsRunOnIt) {
@@ -56,12 +57,12 @@ TEST(ApplicationTest, PostingOnTheFirstThreadNeverRunsInline) {
 // for more than 10 ms is reported right after its context ends, followed by an empty line (the
 // message ends with a newline).
 TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
-  auto logger = CapturingLogger::install();
+  RecordingLogger& logger = RecordingLogger::global();
   run_on_main_thread([] {
     panewright::on_main_thread("slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });
     panewright::on_main_thread("stop", [] { PanewrightHost_StopMainThread(); });
   });
-  std::vector<std::string> texts = logger->texts();
+  std::vector<std::string> texts = logger.lines();
   auto slow_end = std::find_if(texts.begin(), texts.end(),
                                [](const std::string& t) { return t.find("Finished task `slow`") != std::string::npos; });
   ASSERT_NE(slow_end, texts.end());

@@ -8,6 +8,7 @@
 #include "ferrybell/continuation.hpp"
 #include "futures/async.hpp"
 #include "main_thread_fixture.hpp"
+#include "recording_logger.hpp"
 #include "panewright/sys.hpp"
 #include "panewright_host/panewright_host.h"
 #include "taskloom/erasing_wrappers.hpp"
@@ -16,7 +17,8 @@
 
 namespace {
 
-using panewright_test::CapturingLogger;
+using ledgerline_test::RecordingLogger;
+using panewright_test::count_containing;
 using panewright_test::run_on_main_thread;
 using taskloom::Hint;
 using taskloom::Priority;
@@ -126,13 +128,13 @@ TEST(MainThreadExecutorTest, ATaskAwaitsAContinuationSentFromAnotherThread) {
 // A task that finishes in the spawn's own pass leaves one follow-up pass, which finds the queue empty
 // and posts nothing: exactly one "main_executor_iter" item runs.
 TEST(MainThreadExecutorTest, APassWithAnEmptyQueuePostsNothing) {
-  auto logger = CapturingLogger::install();
+  RecordingLogger& logger = RecordingLogger::global();
   run_on_main_thread([] {
     spawn_here("quick", answer(1)).detach();
     panewright::on_main_thread("stop", [] { PanewrightHost_StopMainThread(); });
   });
-  EXPECT_EQ(logger->count_containing("Finished task `main_executor_iter`"), 1u);
-  EXPECT_EQ(logger->count_containing("Finished task `quick`"), 1u);
+  EXPECT_EQ(count_containing(logger.lines(), "Finished task `main_executor_iter`"), 1u);
+  EXPECT_EQ(count_containing(logger.lines(), "Finished task `quick`"), 1u);
 }
 
 TEST(MainThreadExecutorTest, DebugFormsAndTheWrappersClone) {
