@@ -63,9 +63,13 @@ TEST(EngineTest, AnOffscreenViewGetsAnEngineOnTheVulkanDriverWithAnIdlePollingTh
             "EntryPoint(EntryPoint { instance: GpuCell, is_webgpu: false })");
   {
     auto port = engine.main_port_mut();
-    EXPECT_EQ(port->view().gpu_side(), View::GpuSide::WithoutSurface);
-    EXPECT_EQ(port->view_size(), (ViewSize{800, 600, 1.0}));
-    EXPECT_EQ(port->camera_position()[2], 10.0f);
+    ASSERT_NE(port->internal(), nullptr);
+    EXPECT_EQ(port->internal()->view.gpu_side(), View::GpuSide::WithoutSurface);
+    EXPECT_EQ(port->internal()->pass_configuration.target_format, imp::TextureFormat::Bgra8UnormSrgb);
+    CameraMatrix camera = port->camera()->copy_matrix();
+    EXPECT_EQ(camera.width, 800);
+    EXPECT_EQ(camera.height, 600);
+    EXPECT_EQ(camera.matrix, Camera::build_matrix(0.0f, 0.0f, 10.0f, 800, 600));
   }
   EXPECT_EQ(engine.bound_device().polls_done(), 0u);
   EXPECT_EQ(platform::debug_string(engine.bound_device()),

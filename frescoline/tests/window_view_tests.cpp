@@ -35,9 +35,10 @@ TEST(WindowViewTest, AnEngineRendersIntoTheDefaultWindow) {
       } else {
         Engine engine = std::move(made).value();
         auto port = engine.main_port_mut();
-        view_size = port->view_size();
-        gpu_side = port->view().gpu_side();
-        const frescoline::SurfaceCell* gpu_surface = port->view().gpu_surface();
+        frescoline::CameraMatrix camera = port->camera()->copy_matrix();
+        view_size = frescoline::ViewSize{camera.width, camera.height, 1.0};
+        gpu_side = port->internal()->view.gpu_side();
+        const frescoline::SurfaceCell* gpu_surface = port->internal()->view.gpu_surface();
         if (gpu_surface) {
           auto format = futures::block_on(frescoline::surface_first_format(engine.bound_device().adapter(), *gpu_surface));
           surface_has_a_format = format != frescoline::imp::TextureFormat{};

@@ -20,8 +20,19 @@ void fatal(std::string_view message) {
 }
 
 void fatal_unreachable(std::string_view message) {
-  std::string text = "internal error: entered unreachable code: ";
-  text += message;
+  std::string text = "internal error: entered unreachable code";
+  if (!message.empty()) {
+    text += ": ";
+    text += message;
+  }
+  fatal(text);
+}
+
+void fatal_missing_value() { fatal("called `Option::unwrap()` on a `None` value"); }
+
+void fatal_error_value(std::string_view error) {
+  std::string text = "called `Result::unwrap()` on an `Err` value: ";
+  text += error;
   fatal(text);
 }
 

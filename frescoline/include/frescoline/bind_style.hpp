@@ -63,9 +63,9 @@ struct BoundResource {
     size_t byte_size;
   };
 
-  std::variant<StaticBuffer, DynamicBuffer, Camera, FrameTexture, StaticTexture, Sampler, VertexBuffer,
-               DynamicVertexBuffer>
-      kind;
+  using Kind = std::variant<StaticBuffer, DynamicBuffer, Camera, FrameTexture, StaticTexture, Sampler, VertexBuffer,
+                            DynamicVertexBuffer>;
+  Kind kind;
 
   // Has a DirtySender and takes a GPU guard every frame.
   bool is_dynamic() const;

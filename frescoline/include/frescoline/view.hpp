@@ -23,8 +23,10 @@ class View {
  public:
   enum class GpuSide { NotProvided, WithoutSurface, WithSurface };
 
-  // `surface` may be null: the view then renders offscreen.
+  // `surface` may be null: the view then renders offscreen, kOffscreenViewSize large.
   static View from_surface(std::shared_ptr<ShellSurface> surface);
+  // A view without a window that renders offscreen at `size`.
+  static View offscreen(ViewSize size);
 
   View(View&&) noexcept = default;
   View& operator=(View&&) noexcept = default;
@@ -33,8 +35,8 @@ class View {
   // surface the library refuses leaves the view unprovided and is the error.
   futures::Async<platform::Result<futures::Unit, Error>> provide_entry_point(EntryPoint entry_point);
 
-  // Points and scale of the window surface (each side truncated and clamped to 0..65535), or
-  // kOffscreenViewSize without one.
+  // Points and scale of the window surface (each side truncated and clamped to 0..65535), or the
+  // offscreen size without one.
   futures::Async<ViewSize> size() const;
 
   GpuSide gpu_side() const { return gpu_side_; }
@@ -45,6 +47,7 @@ class View {
  private:
   explicit View(std::shared_ptr<ShellSurface> surface) : surface_(std::move(surface)) {}
 
+  ViewSize offscreen_size_ = kOffscreenViewSize;
   GpuSide gpu_side_ = GpuSide::NotProvided;
   std::optional<SurfaceCell> gpu_surface_;
   std::shared_ptr<ShellSurface> surface_;

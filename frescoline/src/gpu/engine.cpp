@@ -23,8 +23,9 @@ futures::Async<platform::Result<Engine, MiddlewareError>> Engine::create(View vi
   auto binding = BoundDevice::bind(std::move(unbound), entry_point);
   BoundDevice bound_device = co_await binding;
 
-  Engine engine(std::make_shared<Record>(std::move(bound_device), entry_point));
-  Port port(std::move(view), view_size, camera_position);
+  Engine engine(std::make_shared<Record>(bound_device, entry_point));
+  auto making_port = Port::create(std::move(bound_device), std::move(view), view_size, camera_position);
+  Port port = co_await making_port;
   {
     platform::PoisonMutex::Guard lock = engine.record_->main_port_mutex.lock(kMainPortPoisoned);
     engine.record_->main_port.emplace(std::move(port));

@@ -18,7 +18,7 @@ futures::Async<ViewSize> sized(futures::BoxFuture<SurfacePointSize> measuring) {
   co_return view_size_from_points(points);
 }
 
-futures::Async<ViewSize> offscreen_size() { co_return kOffscreenViewSize; }
+futures::Async<ViewSize> fixed_size(ViewSize size) { co_return size; }
 
 }  // namespace
 
@@ -27,6 +27,12 @@ ViewSize view_size_from_points(const SurfacePointSize& points) {
 }
 
 View View::from_surface(std::shared_ptr<ShellSurface> surface) { return View(std::move(surface)); }
+
+View View::offscreen(ViewSize size) {
+  View view(nullptr);
+  view.offscreen_size_ = size;
+  return view;
+}
 
 futures::Async<platform::Result<futures::Unit, Error>> View::provide_entry_point(EntryPoint entry_point) {
   std::shared_ptr<ShellSurface> holder = surface_;
@@ -46,7 +52,7 @@ futures::Async<platform::Result<futures::Unit, Error>> View::provide_entry_point
 }
 
 futures::Async<ViewSize> View::size() const {
-  if (!surface_) return offscreen_size();
+  if (!surface_) return fixed_size(offscreen_size_);
   return sized(surface_->size());
 }
 

@@ -15,6 +15,13 @@ using WorkDoneHandler = StatusHandler<QueueWorkDoneStatus>;
 
 void submit(Queue queue, std::span<const CommandBuffer> commands, const PollTrigger& poller);
 
+// Submits, then registers `handler` for the work submitted so far (this submit included), then
+// triggers the polling thread: its poll runs the handler once the work is done. A handler registered
+// before a submit would report only the earlier work; one registered after the trigger could miss the
+// poll and wait for the next submit. The handler sees CallbackCancelled when the device goes first.
+void submit_then_on_done(Queue queue, std::span<const CommandBuffer> commands, WorkDoneHandler handler,
+                         const PollTrigger& poller);
+
 // Runs on the polling thread once the work submitted so far is done. Register it before the submit
 // whose completion it reports: that submit's trigger delivers it.
 void on_submitted_work_done(Queue queue, WorkDoneHandler handler);

@@ -87,8 +87,19 @@ enum class TextureFormat : uint32_t {
   Rgba8UnormSrgb = 19,
   Bgra8Unorm = 23,
   Bgra8UnormSrgb = 24,
+  Depth16Unorm = 39,
   Depth24Plus = 40,
   Depth32Float = 42,
+  // The sRGB forms of the compressed formats; only ever compared against.
+  Bc1RgbaUnormSrgb = 44,
+  Bc2RgbaUnormSrgb = 46,
+  Bc3RgbaUnormSrgb = 48,
+  Bc7RgbaUnormSrgb = 56,
+  Etc2Rgb8UnormSrgb = 58,
+  Etc2Rgb8A1UnormSrgb = 60,
+  Etc2Rgba8UnormSrgb = 62,
+  Astc4x4UnormSrgb = 68,  // the ASTC block sizes follow in pairs (unorm, srgb) up to 12x12
+  Astc12x12UnormSrgb = 94,
 };
 enum class TextureDimension : uint32_t { Undefined = 0, D1 = 1, D2 = 2, D3 = 3 };
 enum class TextureViewDimension : uint32_t { Undefined = 0, D1 = 1, D2 = 2, D2Array = 3, Cube = 4, CubeArray = 5, D3 = 6 };
@@ -877,6 +888,8 @@ static_assert(sizeof(TexelCopyTextureInfo) == 32);
   X(render_pass_draw_indexed, wgpuRenderPassEncoderDrawIndexed, void,                                                  \
     (RenderPassEncoder, uint32_t index_count, uint32_t instance_count, uint32_t first_index, int32_t base_vertex,      \
      uint32_t first_instance))                                                                                         \
+  X(render_pass_push_debug_group, wgpuRenderPassEncoderPushDebugGroup, void, (RenderPassEncoder, StringView))          \
+  X(render_pass_pop_debug_group, wgpuRenderPassEncoderPopDebugGroup, void, (RenderPassEncoder))                        \
   X(render_pass_end, wgpuRenderPassEncoderEnd, void, (RenderPassEncoder))                                              \
   X(render_pass_release, wgpuRenderPassEncoderRelease, void, (RenderPassEncoder))                                      \
                                                                                                                        \
