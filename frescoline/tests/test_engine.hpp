@@ -28,8 +28,8 @@ inline void keep_vulkan_driver_loaded() {
   (void)::dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-inline Engine offscreen_engine() {
-  auto engine = futures::block_on(Engine::create(View::from_surface(nullptr), {0.0f, 0.0f, 10.0f}));
+inline Engine offscreen_engine(ViewSize size = kOffscreenViewSize, std::array<float, 3> camera = {0.0f, 0.0f, 10.0f}) {
+  auto engine = futures::block_on(Engine::create(View::offscreen(size), camera));
   if (!engine) ADD_FAILURE() << platform::debug_string(engine.error());
   keep_vulkan_driver_loaded();
   return std::move(engine).value();
