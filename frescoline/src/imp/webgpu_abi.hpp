@@ -87,6 +87,7 @@ enum class TextureFormat : uint32_t {
   Rgba8UnormSrgb = 19,
   Bgra8Unorm = 23,
   Bgra8UnormSrgb = 24,
+  Depth16Unorm = 39,
   Depth24Plus = 40,
   Depth32Float = 42,
 };
