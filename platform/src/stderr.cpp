@@ -1,27 +1,14 @@
 #include "platform/stderr.hpp"
 
-#include <cerrno>
+#include <span>
 #include <unistd.h>
 
+#include "platform/write_all.hpp"
+
 namespace platform {
-namespace {
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
+bool write_to_stderr(std::string_view text) { return write_all(STDERR_FILENO, std::as_bytes(std::span(text))); }
 
-}  // namespace
-
-bool write_to_stderr(std::string_view text) { return write_all(STDERR_FILENO, text); }
-
-bool write_to_stdout(std::string_view text) { return write_all(STDOUT_FILENO, text); }
+bool write_to_stdout(std::string_view text) { return write_all(STDOUT_FILENO, std::as_bytes(std::span(text))); }
 
 }  // namespace platform

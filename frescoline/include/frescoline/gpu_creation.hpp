@@ -35,6 +35,9 @@ imp::Owned<imp::ShaderModule> create_shader_module(const DeviceCell& device, std
 
 futures::Async<BufferCell> create_device_buffer(DeviceCell device, std::string label, uint64_t size,
                                                 imp::BufferUsage usage);
+// The same made here and now, holding the device's cell (for work already inside a frame).
+BufferCell create_device_buffer_now(const DeviceCell& device, std::string_view label, uint64_t size,
+                                    imp::BufferUsage usage);
 
 // A buffer mapped at creation, filled with `bytes` (exactly `size` of them, else a fatal stop; a size
 // of 0 is one too) and unmapped.

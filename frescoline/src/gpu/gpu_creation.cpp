@@ -45,10 +45,14 @@ Owned<imp::Buffer> new_buffer(imp::Device device, std::string_view label, uint64
   return Owned<imp::Buffer>(webgpu().device_create_buffer(device, &descriptor));
 }
 
+Owned<imp::Buffer> unmapped_buffer(const DeviceCell& device, std::string_view label, uint64_t size,
+                                   imp::BufferUsage usage) {
+  return device.with_sync([&](Owned<imp::Device>& gpu) { return new_buffer(gpu.get(), label, size, usage, false); });
+}
+
 futures::Async<Owned<imp::Buffer>> device_buffer(DeviceCell device, std::string label, uint64_t size,
                                                  imp::BufferUsage usage) {
-  co_return device.with_sync(
-      [&](Owned<imp::Device>& gpu) { return new_buffer(gpu.get(), label, size, usage, false); });
+  co_return unmapped_buffer(device, label, size, usage);
 }
 
 futures::Async<Owned<imp::Buffer>> buffer_with_data(DeviceCell device, std::string label, uint64_t size,
@@ -100,6 +104,11 @@ futures::Async<BufferCell> create_device_buffer(DeviceCell device, std::string l
   return BufferCell::new_on_thread([device = std::move(device), label = std::move(label), size, usage]() mutable {
     return device_buffer(std::move(device), std::move(label), size, usage);
   });
+}
+
+BufferCell create_device_buffer_now(const DeviceCell& device, std::string_view label, uint64_t size,
+                                    imp::BufferUsage usage) {
+  return BufferCell::create(unmapped_buffer(device, label, size, usage));
 }
 
 futures::Async<BufferCell> create_static_buffer_with_data(DeviceCell device, std::string label, uint64_t size,
