@@ -52,7 +52,7 @@ constexpr const char* kRightHalfVertex = R"(
 
 constexpr const char* kCameraVertex = R"(
 struct Camera { camera: mat4x4<f32> };
-@group(0) @binding(0) var<uniform> FLCamera: Camera;
+@group(0) @binding(1) var<uniform> FLCamera: Camera;
 @vertex fn vs(@location(0) x: f32, @location(1) y: f32, @location(2) z: f32) -> @builtin(position) vec4<f32> {
   return FLCamera.camera * vec4<f32>(x, y, z, 1.0);
 }
@@ -188,7 +188,7 @@ TEST_F(PortTest, TheCameraPlacesAnIndexedTriangleAndItsDepthReachesTheDepthDump)
   StaticBuffer indices = futures::block_on(StaticBuffer::create<uint16_t>(
       engine.bound_device(), order.size(), StorageType::Index, "triangle indices", [&](size_t i) { return order[i]; }));
   BindStyle style;
-  style.bind_camera_matrix(BindSlot{0}, BindStage::Vertex);
+  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
   style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
   PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
   triangle.topology = 1;
@@ -229,7 +229,8 @@ TEST_F(PortTest, AWriterWaitsForTheFrameThatUploadsItsLastWrite) {
   expect_everywhere(read_dump("frame_1.tga"), kRed);
   {
     auto writer = futures::block_on(std::move(waiting));  // resumed once the GPU is done with frame 1
-    writer.write(std::as_bytes(std::span(Colour{0.0f, 0.0f, 1.0f, 1.0f})), 0);
+    const Colour blue = {0.0f, 0.0f, 1.0f, 1.0f};
+    writer.write(std::as_bytes(std::span(blue)), 0);
   }
   EXPECT_GE(waker.wakes(), 1);
   auto next = tint.access_write();
@@ -301,7 +302,7 @@ TEST_F(PortTest, ACameraMovedBeforeTheFirstFrameIsDrawnWithoutWaitingForever) {
   StaticBuffer vertices = futures::block_on(StaticBuffer::create<float>(
       engine.bound_device(), corners.size(), StorageType::Vertex, "triangle", [&](size_t i) { return corners[i]; }));
   BindStyle style;
-  style.bind_camera_matrix(BindSlot{0}, BindStage::Vertex);
+  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
   style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
   PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
   triangle.topology = 1;
