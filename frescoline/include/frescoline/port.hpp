@@ -97,6 +97,8 @@ class Port {
   // buffers, frame textures and, per binding, the camera's change mark. Static bindings add nothing.
   std::vector<std::shared_ptr<DirtySender>> dirty_senders() const;
 
+  // The device the port renders with, for creating the resources its passes bind.
+  const BoundDevice& bound_device() const { return bound_device_; }
   const std::vector<PassDescriptor>& passes() const { return passes_; }
   const PortReporter& reporter() const { return reporter_; }
   const std::shared_ptr<Camera>& camera() const { return camera_; }
