@@ -42,7 +42,8 @@ FrameDumpBuffers record_frame_dump_copies(const DeviceCell& device, imp::Command
 
 // Maps both buffers for reading, colour first, each request followed by a trigger of the polling
 // thread. The callbacks write frame_{frame_number}.tga and depth_{frame_number}.tga; a failed mapping
-// or write is a fatal stop. A zero-area frame is a fatal stop ("buffer slices can not be empty").
+// or write is a fatal stop. A zero-area frame is a fatal stop ("buffer slices can not be empty"). A
+// mapping the library cancels (the device went away with it pending) writes nothing.
 void request_frame_dump_mappings(FrameDumpBuffers buffers, uint32_t frame_number, const imp::PollTrigger& trigger);
 
 // "frame_" or "depth_" (the prefix), N in decimal, ".tga".
