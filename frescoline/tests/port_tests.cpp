@@ -104,6 +104,21 @@ void write_tint(const DynamicBuffer<Colour>& tint, Colour colour) {
   writer.write(std::as_bytes(std::span(colour)), 0);
 }
 
+// A green triangle list of one triangle at z = 9 with corners (0, 0), (0.25, 0) and (0, -0.25), drawn
+// through the camera. With the camera at (0, 0, 10) over a square 64 x 64 view, world (x, y, 9) lands at
+// clip (2x, -2y) with depth 0: the triangle spans pixels (32, 32), (48, 32) and (32, 16).
+PassDescriptor green_triangle_seen_by_the_camera(const Engine& engine) {
+  const std::array<float, 9> corners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
+  StaticBuffer vertices = futures::block_on(StaticBuffer::create<float>(
+      engine.bound_device(), corners.size(), StorageType::Vertex, "triangle", [&](size_t i) { return corners[i]; }));
+  BindStyle style;
+  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
+  style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
+  PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
+  triangle.topology = 1;
+  return triangle;
+}
+
 class PortTest : public ::testing::Test {
  protected:
   DumpDirectory dumps;
@@ -179,27 +194,17 @@ TEST_F(PortTest, HalfTransparentWhiteBlendsOverTheClearColour) {
 }
 
 TEST_F(PortTest, TheCameraPlacesAnIndexedTriangleAndItsDepthReachesTheDepthDump) {
-  // Camera at (0, 0, 10) over a square view: world (x, y, 9) lands at clip (2x, -2y) with depth 0.
   Engine engine = testing::offscreen_engine(ViewSize{64, 64, 1.0}, {0.0f, 0.0f, 10.0f});
-  const std::array<float, 9> corners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
-  StaticBuffer vertices = futures::block_on(StaticBuffer::create<float>(
-      engine.bound_device(), corners.size(), StorageType::Vertex, "triangle", [&](size_t i) { return corners[i]; }));
+  PassDescriptor triangle = green_triangle_seen_by_the_camera(engine);
   const std::array<uint16_t, 3> order = {0, 1, 2};
-  StaticBuffer indices = futures::block_on(StaticBuffer::create<uint16_t>(
+  triangle.index_buffer = futures::block_on(StaticBuffer::create<uint16_t>(
       engine.bound_device(), order.size(), StorageType::Index, "triangle indices", [&](size_t i) { return order[i]; }));
-  BindStyle style;
-  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
-  style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
-  PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
-  triangle.topology = 1;
-  triangle.index_buffer = indices;
   triangle.depth = 1;
   add(engine, std::move(triangle));
   render(engine);
 
   TgaImage colour = read_dump("frame_1.tga");
   TgaImage depth = read_dump("depth_1.tga");
-  // The triangle spans pixels (32, 32), (48, 32) and (32, 16).
   EXPECT_EQ(colour.at(36, 28), kGreen);
   EXPECT_EQ(colour.at(20, 20), kClear);
   EXPECT_EQ(colour.at(36, 40), kClear);
@@ -298,15 +303,7 @@ TEST_F(PortTest, DirtySendersListEveryDynamicBindingAndTheCameraOncePerBinding) 
 
 TEST_F(PortTest, ACameraMovedBeforeTheFirstFrameIsDrawnWithoutWaitingForever) {
   Engine engine = testing::offscreen_engine(ViewSize{64, 64, 1.0}, {0.0f, 0.0f, 10.0f});
-  const std::array<float, 9> corners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
-  StaticBuffer vertices = futures::block_on(StaticBuffer::create<float>(
-      engine.bound_device(), corners.size(), StorageType::Vertex, "triangle", [&](size_t i) { return corners[i]; }));
-  BindStyle style;
-  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
-  style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
-  PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
-  triangle.topology = 1;
-  add(engine, std::move(triangle));
+  add(engine, green_triangle_seen_by_the_camera(engine));
   std::shared_ptr<Camera> camera = engine.main_port_mut()->camera();
   camera->translate(-0.25f, 0.0f, 0.0f);
 

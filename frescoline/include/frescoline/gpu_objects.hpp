@@ -26,4 +26,10 @@ using BufferCell = GpuCell<imp::Owned<imp::Buffer>>;
 using TextureCell = GpuCell<imp::Owned<imp::Texture>>;
 using SamplerCell = GpuCell<imp::Owned<imp::Sampler>>;
 
+// The object in a cell, for a library call that borrows it (a binding, a copy); the cell keeps it alive.
+template <class Object>
+Object borrowed_object(const GpuCell<imp::Owned<Object>>& cell) {
+  return cell.with_sync([](imp::Owned<Object>& owned) { return owned.get(); });
+}
+
 }  // namespace frescoline

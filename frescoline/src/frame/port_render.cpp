@@ -116,10 +116,6 @@ Owned<imp::TextureView> create_view(imp::Texture texture, const char* label, imp
   return Owned<imp::TextureView>(imp::webgpu().texture_create_view(texture, &descriptor));
 }
 
-imp::Buffer buffer_of(const BufferCell& cell) {
-  return cell.with_sync([](Owned<imp::Buffer>& buffer) { return buffer.get(); });
-}
-
 // The whole buffer, from offset 0 to its end; an empty one cannot be bound.
 uint64_t whole_size(imp::Buffer buffer) {
   uint64_t size = imp::webgpu().buffer_get_size(buffer);
@@ -137,15 +133,15 @@ void draw_pass(imp::RenderPassEncoder pass_encoder, const PreparedPass& pass) {
     api.render_pass_set_bind_group(pass_encoder, 0, group.get(), 0, nullptr);
   });
   for (const auto& [slot, cell] : pass.static_vertex_buffers) {
-    imp::Buffer buffer = buffer_of(cell);
+    imp::Buffer buffer = borrowed_object(cell);
     api.render_pass_set_vertex_buffer(pass_encoder, slot.pass_index, buffer, 0, whole_size(buffer));
   }
   for (const auto& [slot, guard] : pass.dynamic_vertex_buffers) {
-    imp::Buffer buffer = buffer_of(guard->gpu().device_buffer());
+    imp::Buffer buffer = borrowed_object(guard->gpu().device_buffer());
     api.render_pass_set_vertex_buffer(pass_encoder, slot.pass_index, buffer, 0, whole_size(buffer));
   }
   if (pass.index_buffer) {
-    imp::Buffer buffer = buffer_of(*pass.index_buffer);
+    imp::Buffer buffer = borrowed_object(*pass.index_buffer);
     api.render_pass_set_index_buffer(pass_encoder, buffer, imp::IndexFormat::Uint16, 0, whole_size(buffer));
     api.render_pass_draw_indexed(pass_encoder, pass.draw_count, 1, 0, 0, 0);
   } else {

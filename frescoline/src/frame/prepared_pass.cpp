@@ -39,10 +39,6 @@ uint64_t buffer_size(const BufferCell& cell) {
   return cell.with_sync([](Owned<imp::Buffer>& buffer) { return imp::webgpu().buffer_get_size(buffer.get()); });
 }
 
-imp::Buffer buffer_handle(const BufferCell& cell) {
-  return cell.with_sync([](Owned<imp::Buffer>& buffer) { return buffer.get(); });
-}
-
 uint64_t nonzero(uint64_t size) {
   if (size == 0) platform::fatal_missing_value();
   return size;
@@ -124,12 +120,12 @@ imp::BindGroupEntry bind_group_entry(BindSlot slot, const BindEntry& entry, Acqu
   } else if (const auto* dynamic = std::get_if<BoundResource::DynamicBuffer>(&kind)) {
     std::shared_ptr<BufferGPUGuard>& guard = references.buffer_guards.push(
         take_guard(acquired.buffer_guards, slot, "Dynamic buffer guard should be in acquired_guards"));
-    bound.buffer = buffer_handle(guard->gpu().device_buffer());
+    bound.buffer = borrowed_object(guard->gpu().device_buffer());
     bound.size = nonzero(dynamic->byte_size);
   } else if (std::holds_alternative<BoundResource::Camera>(kind)) {
     if (!acquired.camera_guard) platform::fatal_missing_value();
     std::shared_ptr<BufferGPUGuard>& guard = references.buffer_guards.push(acquired.camera_guard);
-    bound.buffer = buffer_handle(guard->gpu().device_buffer());
+    bound.buffer = borrowed_object(guard->gpu().device_buffer());
     bound.size = kCameraBindingSize;
   } else if (std::holds_alternative<BoundResource::FrameTexture>(kind)) {
     std::shared_ptr<TextureGPUGuard> guard =
@@ -141,8 +137,7 @@ imp::BindGroupEntry bind_group_entry(BindSlot slot, const BindEntry& entry, Acqu
     Owned<imp::TextureView>& view = references.static_texture_views.push(default_view(texture->texture->texture));
     bound.texture_view = view.get();
   } else if (std::holds_alternative<BoundResource::Sampler>(kind)) {
-    SamplerCell& held = references.samplers.push(sampler);
-    bound.sampler = held.with_sync([](Owned<imp::Sampler>& object) { return object.get(); });
+    bound.sampler = borrowed_object(references.samplers.push(sampler));
   }
   return bound;
 }
