@@ -17,8 +17,11 @@ TEST(FatalDeathTest, WritesTheMessageAndTheThreadNameThenAborts) {
       "^fatal stop on thread \"fatal-thread\": Observer cancelled\n$");
 }
 
-TEST(FatalDeathTest, UnreachableForm) {
+TEST(FatalDeathTest, UnreachableMissingAndErrorValueForms) {
   EXPECT_DEATH(platform::fatal_unreachable("Invalid state"), "internal error: entered unreachable code: Invalid state\n");
+  EXPECT_DEATH(platform::fatal_unreachable(""), ": internal error: entered unreachable code\n");
+  EXPECT_DEATH(platform::fatal_missing_value(), "called `Option::unwrap\\(\\)` on a `None` value\n");
+  EXPECT_DEATH(platform::fatal_error_value("Timeout"), "called `Result::unwrap\\(\\)` on an `Err` value: Timeout\n");
 }
 
 TEST(FatalDeathTest, AssertEqualFormShowsBothSides) {
