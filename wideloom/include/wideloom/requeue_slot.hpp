@@ -22,6 +22,7 @@
 #include "futures/poll.hpp"
 #include "futures/unit.hpp"
 #include "futures/waker.hpp"
+#include "platform/recycled_memory.hpp"
 
 namespace wideloom::detail {
 
@@ -41,9 +42,10 @@ class RequeueSlot : public futures::WakeTarget {
   std::atomic<intptr_t> word{kEmpty};
 };
 
-// The slot with a spawned task record of type Record in it.
+// The slot with a spawned task record of type Record in it. Its memory is recycled: the spawning
+// thread allocates it and a worker releases it.
 template <class Record>
-class TaskSlot final : public RequeueSlot {
+class TaskSlot final : public RequeueSlot, public platform::Recycled {
  public:
   explicit TaskSlot(Record record) : record_(std::move(record)) {}
 
