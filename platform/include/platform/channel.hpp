@@ -65,14 +65,12 @@ class Sender {
   // False when every receiving end is gone; the value is then dropped.
   bool send(T value) {
     if (!state_) fatal("send on an empty channel Sender");
-    std::unique_lock lock(state_->mutex);
-    if (state_->receivers == 0) {
-      lock.unlock();
-      return false;  // `value` is destroyed outside the lock
-    }
+    ChannelCore::PendingWake wake;  // delivered after the lock is released
+    std::lock_guard lock(state_->mutex);
+    if (state_->receivers == 0) return false;  // `value` is destroyed outside the lock
     state_->queue.push_back(std::move(value));
     ++state_->queued;
-    state_->wake_one_waiter_locked();
+    wake = state_->claim_waiter_locked();
     return true;
   }
 
@@ -110,11 +108,14 @@ class Receiver {
 
   // Message, Empty or Disconnected; never waits.
   Received<T> try_recv() {
+    ChannelCore::PendingWake wake;  // delivered after the lock is released
     std::lock_guard lock(core().mutex);
     if (!state_->queue.empty()) {
       T value = std::move(state_->queue.front());
       state_->queue.pop_front();
       --state_->queued;
+      // More left behind: the next waiting receiver takes over.
+      if (state_->queued > 0) wake = state_->claim_waiter_locked();
       return Received<T>::message(std::move(value));
     }
     return Received<T>::without(state_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty);
