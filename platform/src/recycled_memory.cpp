@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -31,8 +32,9 @@ struct alignas(64) SharedList {
   std::atomic<std::size_t> kept{0};  // blocks on the list, counted before they are pushed
 };
 
-// Never destroyed: blocks are released by threads that may outlive static destruction.
-SharedList* const shared_lists = new SharedList[kSizes];
+// Trivially destructible, so nothing is torn down under threads that still release blocks.
+static_assert(std::is_trivially_destructible_v<SharedList>);
+constinit SharedList shared_lists[kSizes];
 
 // The calling thread's taken blocks, one list per size. Plain pointers and a flag stay readable
 // while the thread's storage is torn down; the owner below frees the cache then.
