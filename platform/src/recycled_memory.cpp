@@ -29,7 +29,7 @@ struct FreeBlock {
 // from a block being taken, reused and pushed again between another taker's two looks.
 struct alignas(64) SharedList {
   std::atomic<FreeBlock*> head{nullptr};
-  std::atomic<std::size_t> kept{0};  // blocks on the list, counted before they are pushed
+  std::atomic<std::size_t> kept{0};  // at least the blocks on the list: counted before they are pushed
 };
 
 // Trivially destructible, so nothing is torn down under threads that still release blocks.
@@ -60,11 +60,10 @@ bool recyclable(std::size_t bytes) { return kRecycle && bytes > 0 && bytes <= kL
 FreeBlock* take_shared(std::size_t index) {
   SharedList& shared = shared_lists[index];
   if (shared.head.load(std::memory_order_relaxed) == nullptr) return nullptr;
-  FreeBlock* taken = shared.head.exchange(nullptr, std::memory_order_acquire);
-  std::size_t count = 0;
-  for (FreeBlock* block = taken; block; block = block->next) ++count;
-  shared.kept.fetch_sub(count, std::memory_order_relaxed);
-  return taken;
+  // The count goes first: a block pushed between the two is taken but still counted until the
+  // next take, so the count errs on the side of keeping fewer.
+  shared.kept.store(0, std::memory_order_relaxed);
+  return shared.head.exchange(nullptr, std::memory_order_acquire);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "platform/fatal.hpp"
 #include "platform/instant.hpp"
 #include "platform/channel_core.hpp"
+#include "platform/recycled_memory.hpp"
 
 namespace platform {
 
@@ -39,9 +41,18 @@ std::pair<Sender<T>, Receiver<T>> channel();
 
 namespace channel_detail {
 
+// The queue's blocks are recycled: the sending thread allocates them and a receiving thread lets
+// them go.
+template <class T>
+using QueueAllocator =
+    std::conditional_t<alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, RecyclingAllocator<T>, std::allocator<T>>;
+
+template <class T>
+using Queue = std::deque<T, QueueAllocator<T>>;
+
 template <class T>
 struct State : ChannelCore {
-  std::deque<T> queue;
+  Queue<T> queue;
 };
 
 }  // namespace channel_detail
@@ -94,7 +105,7 @@ class Receiver {
   }
   ~Receiver() {
     if (!state_) return;
-    std::deque<T> abandoned;
+    channel_detail::Queue<T> abandoned;
     {
       std::lock_guard lock(state_->mutex);
       if (--state_->receivers == 0) {
