@@ -3,19 +3,36 @@
 #include <algorithm>
 
 namespace platform {
-namespace {
 
-// Claims `waiter` for a channel and wakes it. Called with that channel's mutex held: a waiter
-// unregisters under the same mutex before it goes away, so it is still alive here.
-bool claim_and_wake(ChannelCore::Waiter* waiter, int index) {
+// Called with the channel's mutex held: a waiter unregisters under the same mutex, so it is still
+// alive here, and once its own mutex is taken it stays alive until the wake is delivered (the
+// waiter passes through its mutex before it goes away).
+bool ChannelCore::claim_locked(const Registration& registration) {
   int expected = -1;
-  if (!waiter->claimed_by.compare_exchange_strong(expected, index, std::memory_order_acq_rel)) return false;
-  { std::lock_guard pass_through(waiter->mutex); }  // the waiter checks `claimed_by` under this mutex
-  waiter->wakeup.notify_one();
+  if (!registration.waiter->claimed_by.compare_exchange_strong(expected, registration.index,
+                                                              std::memory_order_acq_rel)) {
+    return false;
+  }
+  registration.waiter->mutex.lock();
+  ++searching_;
   return true;
 }
 
-}  // namespace
+ChannelCore::PendingWake ChannelCore::claim_waiter_locked() {
+  if (searching_ > 0) return PendingWake();  // that one takes the message, and wakes the next
+  for (const Registration& r : waiters_) {
+    if (claim_locked(r)) return PendingWake(r.waiter);
+  }
+  return PendingWake();
+}
+
+void ChannelCore::PendingWake::deliver() {
+  Waiter* waiter = std::exchange(waiter_, nullptr);
+  if (!waiter) return;
+  // Notified under the waiter's mutex: once it is released the waiter may go away.
+  waiter->wakeup.notify_one();
+  waiter->mutex.unlock();
+}
 
 void ChannelCore::add_sender() {
   std::lock_guard lock(mutex);
@@ -23,21 +40,20 @@ void ChannelCore::add_sender() {
 }
 
 void ChannelCore::remove_sender() {
-  std::lock_guard lock(mutex);
-  if (--senders > 0) return;
-  // Disconnected: every waiter must look again and see it.
-  for (const Registration& r : waiters_) claim_and_wake(r.waiter, r.index);
+  std::vector<PendingWake> wakes;
+  {
+    std::lock_guard lock(mutex);
+    if (--senders > 0) return;
+    // Disconnected: every waiter must look again and see it.
+    for (const Registration& r : waiters_) {
+      if (claim_locked(r)) wakes.push_back(PendingWake(r.waiter));
+    }
+  }
 }
 
 void ChannelCore::add_receiver() {
   std::lock_guard lock(mutex);
   ++receivers;
-}
-
-void ChannelCore::wake_one_waiter_locked() {
-  for (const Registration& r : waiters_) {
-    if (claim_and_wake(r.waiter, r.index)) return;
-  }
 }
 
 std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
@@ -69,7 +85,10 @@ std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
     std::lock_guard lock(core->mutex);
     auto& list = core->waiters_;
     list.erase(std::find_if(list.begin(), list.end(), [&](const ChannelCore::Registration& r) { return r.waiter == &waiter; }));
+    if (waiter.claimed_by.load(std::memory_order_acquire) == static_cast<int>(i)) --core->searching_;
   }
+  // A sender that claimed this waiter holds its mutex until the wake is delivered.
+  { std::lock_guard pass_through(waiter.mutex); }
   if (ready_now) return ready_now;
   // Read after unregistering: a claim that raced with the timeout still counts.
   int claimed_by = waiter.claimed_by.load(std::memory_order_acquire);

@@ -134,6 +134,34 @@ TEST(ChannelStressTest, ManyProducersAndConsumersLoseAndDuplicateNothing) {
   EXPECT_EQ(sum.load(), n * (n - 1) / 2);
 }
 
+// A burst sent to receivers that all wait: only one is woken at first, and each that takes a
+// message and leaves more behind wakes the next. Every receiver keeps the first message it takes
+// until all have one, so a wake that is not passed on leaves the burst stuck.
+TEST(ChannelStressTest, ABurstReachesEveryWaitingReceiverWhileEachHoldsItsFirst) {
+  constexpr int kReceivers = 6;
+  auto [sender, receiver] = platform::channel<int>();
+  std::atomic<int> holding{0};
+  std::atomic<int> stuck{0};
+  const platform::Instant give_up = *platform::Instant::now().checked_add(10s);
+  std::vector<std::thread> receivers;
+  for (int r = 0; r < kReceivers; ++r) {
+    receivers.emplace_back([&, mine = receiver]() mutable {
+      // A receiver nobody woke only finds its message in the last look after the deadline.
+      if (!mine.recv_until(give_up).has_message() || platform::Instant::now() >= give_up) {
+        ++stuck;
+        return;
+      }
+      ++holding;
+      while (holding.load() < kReceivers && platform::Instant::now() < give_up) std::this_thread::yield();
+    });
+  }
+  std::this_thread::sleep_for(20ms);  // most of them are waiting by now
+  for (int i = 0; i < kReceivers; ++i) sender.send(i);
+  for (auto& thread : receivers) thread.join();
+  EXPECT_EQ(stuck.load(), 0);
+  EXPECT_EQ(holding.load(), kReceivers);
+}
+
 // Workers waiting on a work channel and a control channel at once, as a thread pool does: all work
 // is done, and dropping the control sender ends every worker.
 TEST(ChannelStressTest, SelectingWorkersDrainWorkAndStopOnDisconnection) {

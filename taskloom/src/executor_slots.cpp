@@ -39,9 +39,8 @@ void set_global_executor(std::unique_ptr<TaskloomExecutor> executor) {
 
 std::unique_ptr<TaskloomExecutor> current_executor() {
   detail::ThreadSlots& slots = detail::thread_slots();
-  constexpr auto clone = detail::clone_of<std::unique_ptr<TaskloomExecutor>>;
-  if (auto from_task = slots.task_executor.read(clone)) return from_task;
-  if (auto from_thread = slots.thread_executor.read(clone)) return from_thread;
+  if (auto from_task = slots.task_executor.read(detail::clone_of)) return from_task;
+  if (auto from_thread = slots.thread_executor.read(detail::clone_of)) return from_thread;
   if (TaskloomExecutor* global = global_executor.load(std::memory_order_acquire)) return global->clone_box();
   return std::make_unique<LastResortExecutor>();
 }

@@ -15,17 +15,18 @@ std::optional<TaskCancellation> cancellation() { return detail::thread_slots().t
 std::optional<Priority> priority() { return detail::thread_slots().task_priority.read(copy_of); }
 std::optional<TaskID> id() { return detail::thread_slots().task_id.read(copy_of); }
 std::unique_ptr<TaskloomExecutor> executor() {
-  return detail::thread_slots().task_executor.read(detail::clone_of<std::unique_ptr<TaskloomExecutor>>);
+  return detail::thread_slots().task_executor.read(detail::clone_of);
 }
 std::unique_ptr<TaskloomStaticExecutor> static_executor() {
-  return detail::thread_slots().task_static_executor.read(detail::clone_of<std::unique_ptr<TaskloomStaticExecutor>>);
+  return detail::thread_slots().task_static_executor.read(detail::clone_of);
 }
 
 }  // namespace task_local
 
 // The previous values are saved by moving them out as the new ones go in, which leaves the slots
-// exactly as a saved copy would. Where a slot keeps its value for the poll (TASK_EXECUTOR of a task
-// without an executor, TASK_STATIC_EXECUTOR always) a clone_box copy is saved instead.
+// exactly as a saved copy would. The executor slots only point at executors that outlive the poll
+// (the polled task's own copy, or the enclosing poll's), so saving one is saving a pointer; a task
+// without an executor leaves TASK_EXECUTOR as it is, and no task sets TASK_STATIC_EXECUTOR.
 TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation,
                                Priority priority, TaskID id, const TaskloomExecutor* executor) {
   detail::ThreadSlots& slots = detail::thread_slots();
@@ -34,12 +35,11 @@ TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const Ta
   saved_priority_ = slots.task_priority.replace(priority);
   saved_id_ = slots.task_id.replace(id);
   if (executor) {
-    saved_executor_ = slots.task_executor.replace(executor->clone_box());
+    saved_executor_ = slots.task_executor.replace(executor);
   } else {
-    saved_executor_ = slots.task_executor.read(detail::clone_of<std::unique_ptr<TaskloomExecutor>>);
+    saved_executor_ = slots.task_executor.read(copy_of);
   }
-  saved_static_executor_ =
-      slots.task_static_executor.read(detail::clone_of<std::unique_ptr<TaskloomStaticExecutor>>);
+  saved_static_executor_ = slots.task_static_executor.read(copy_of);
 }
 
 // Whatever the poll left in a slot is released once it is out of the slot.
@@ -49,8 +49,8 @@ TaskLocalScope::~TaskLocalScope() {
   (void)slots.task_cancellation.replace(std::move(saved_cancellation_));
   (void)slots.task_priority.replace(saved_priority_);
   (void)slots.task_id.replace(saved_id_);
-  (void)slots.task_executor.replace(std::move(saved_executor_));
-  (void)slots.task_static_executor.replace(std::move(saved_static_executor_));
+  (void)slots.task_executor.replace(saved_executor_);
+  (void)slots.task_static_executor.replace(saved_static_executor_);
 }
 
 }  // namespace taskloom

@@ -59,8 +59,10 @@ struct ThreadSlots {
   BorrowSlot<std::optional<TaskCancellation>> task_cancellation{"TASK_CANCELLATION"};
   BorrowSlot<std::optional<Priority>> task_priority{"TASK_PRIORITY"};
   BorrowSlot<std::optional<TaskID>> task_id{"TASK_ID"};
-  BorrowSlot<std::unique_ptr<TaskloomExecutor>> task_executor{"TASK_EXECUTOR"};
-  BorrowSlot<std::unique_ptr<TaskloomStaticExecutor>> task_static_executor{"TASK_STATIC_EXECUTOR"};
+  // The executor slots of a poll borrow: they point at the executor copy of the task being polled,
+  // which outlives its poll, and readers take a clone_box copy. A poll then costs no copy.
+  BorrowSlot<const TaskloomExecutor*> task_executor{"TASK_EXECUTOR"};
+  BorrowSlot<const TaskloomStaticExecutor*> task_static_executor{"TASK_STATIC_EXECUTOR"};
   BorrowSlot<std::unique_ptr<TaskloomExecutor>> thread_executor{"THREAD_EXECUTOR"};
   BorrowSlot<std::shared_ptr<TaskloomLocalExecutor>> thread_local_executor{"THREAD_LOCAL_EXECUTOR"};
   BorrowSlot<std::unique_ptr<TaskloomStaticExecutor>> thread_static_executor{"THREAD_STATIC_EXECUTOR"};
@@ -68,10 +70,10 @@ struct ThreadSlots {
 
 ThreadSlots& thread_slots();
 
-// A clone_box copy of what an executor slot holds (null when empty).
-template <class Box>
-Box clone_of(const Box& executor) {
-  return executor ? executor->clone_box() : nullptr;
-}
+// A clone_box copy of what an executor slot holds or points at (null when empty).
+inline constexpr auto clone_of = [](const auto& executor) -> decltype(executor->clone_box()) {
+  if (!executor) return nullptr;
+  return executor->clone_box();
+};
 
 }  // namespace taskloom::detail

@@ -47,9 +47,8 @@ Executor Executor::create(std::string name, size_t requested_threads) {
 }
 
 taskloom::ErasedObserver Executor::spawn(taskloom::ErasedTask task) {
-  auto [spawned, observer] = std::move(task).into_spawned(clone_box());
-  enqueue_new(std::make_unique<taskloom::SpawnedTaskRecord<taskloom::ErasedFuture, taskloom::Sendable>>(
-      std::move(spawned)));
+  auto [spawned, observer] = std::move(task).into_spawned(*this);
+  enqueue_new(detail::TaskMessage::spawn(std::move(spawned)));
   return std::move(observer);
 }
 
@@ -64,11 +63,10 @@ size_t Executor::requested_threads() const { return imp_.inner->threadpool.reque
 
 DrainNotify& Executor::drain_notify() const { return *imp_.inner->threadpool.drain_notify; }
 
-void Executor::enqueue_new(std::unique_ptr<taskloom::SpawnedTask> task) const {
+void Executor::enqueue_new(detail::TaskMessage task) const {
   Threadpool& pool = imp_.inner->threadpool;
-  auto [slot, waker] = detail::SlotRef::make();
   pool.drain_notify->task_spawned();
-  if (!pool.task_sender.send(detail::TaskMessage{std::move(task), std::move(waker), std::move(slot)})) {
+  if (!pool.task_sender.send(std::move(task))) {
     platform::fatal("called `Result::unwrap()` on an `Err` value: SendError { .. }");
   }
 }

@@ -1,4 +1,8 @@
-#include "requeue_slot.hpp"
+#include "wideloom/requeue_slot.hpp"
+
+#include <memory>
+
+#include "requeue_closure.hpp"
 
 namespace wideloom::detail {
 

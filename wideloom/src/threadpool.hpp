@@ -10,7 +10,7 @@
 #include "platform/channel.hpp"
 #include "platform/poison_mutex.hpp"
 #include "platform/thread.hpp"
-#include "requeue_slot.hpp"
+#include "requeue_closure.hpp"
 #include "wideloom/drain_notify.hpp"
 
 namespace platform {

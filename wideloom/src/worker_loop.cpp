@@ -14,18 +14,17 @@ namespace {
 // the poll: then it goes straight back into the channel.
 void poll_task_message(TaskMessage message, platform::Sender<TaskMessage>& task_sender,
                        DrainNotify& drain_notify) {
-  RequeueSlot& slot = message.slot.slot();
+  RequeueSlot& slot = message.slot();
   slot.word.store(RequeueSlot::kEmpty, std::memory_order_release);
 
-  if (message.task->poll(message.waker).is_ready()) {
+  if (slot.poll_task(message.waker()).is_ready()) {
     // Released before it is counted out, so that a drained pool holds no finished task.
     { TaskMessage finished = std::move(message); }
     drain_notify.task_finished();
     return;
   }
 
-  auto closure = std::make_unique<RequeueClosure>(
-      RequeueClosure{task_sender, TaskMessage{std::move(message.task), std::move(message.waker), message.slot.another()}});
+  auto closure = std::make_unique<RequeueClosure>(RequeueClosure{task_sender, std::move(message)});
   intptr_t expected = RequeueSlot::kEmpty;
   if (slot.word.compare_exchange_strong(expected, reinterpret_cast<intptr_t>(closure.get()), std::memory_order_acq_rel,
                                         std::memory_order_acquire)) {

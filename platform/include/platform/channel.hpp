@@ -9,12 +9,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "platform/fatal.hpp"
 #include "platform/instant.hpp"
 #include "platform/channel_core.hpp"
+#include "platform/recycled_memory.hpp"
 
 namespace platform {
 
@@ -39,9 +41,18 @@ std::pair<Sender<T>, Receiver<T>> channel();
 
 namespace channel_detail {
 
+// The queue's blocks are recycled: the sending thread allocates them and a receiving thread lets
+// them go.
+template <class T>
+using QueueAllocator =
+    std::conditional_t<alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, RecyclingAllocator<T>, std::allocator<T>>;
+
+template <class T>
+using Queue = std::deque<T, QueueAllocator<T>>;
+
 template <class T>
 struct State : ChannelCore {
-  std::deque<T> queue;
+  Queue<T> queue;
 };
 
 }  // namespace channel_detail
@@ -65,14 +76,12 @@ class Sender {
   // False when every receiving end is gone; the value is then dropped.
   bool send(T value) {
     if (!state_) fatal("send on an empty channel Sender");
-    std::unique_lock lock(state_->mutex);
-    if (state_->receivers == 0) {
-      lock.unlock();
-      return false;  // `value` is destroyed outside the lock
-    }
+    ChannelCore::PendingWake wake;  // delivered after the lock is released
+    std::lock_guard lock(state_->mutex);
+    if (state_->receivers == 0) return false;  // `value` is destroyed outside the lock
     state_->queue.push_back(std::move(value));
     ++state_->queued;
-    state_->wake_one_waiter_locked();
+    wake = state_->claim_waiter_locked();
     return true;
   }
 
@@ -96,7 +105,7 @@ class Receiver {
   }
   ~Receiver() {
     if (!state_) return;
-    std::deque<T> abandoned;
+    channel_detail::Queue<T> abandoned;
     {
       std::lock_guard lock(state_->mutex);
       if (--state_->receivers == 0) {
@@ -110,11 +119,14 @@ class Receiver {
 
   // Message, Empty or Disconnected; never waits.
   Received<T> try_recv() {
+    ChannelCore::PendingWake wake;  // delivered after the lock is released
     std::lock_guard lock(core().mutex);
     if (!state_->queue.empty()) {
       T value = std::move(state_->queue.front());
       state_->queue.pop_front();
       --state_->queued;
+      // More left behind: the next waiting receiver takes over.
+      if (state_->queued > 0) wake = state_->claim_waiter_locked();
       return Received<T>::message(std::move(value));
     }
     return Received<T>::without(state_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty);

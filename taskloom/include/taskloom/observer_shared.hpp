@@ -13,6 +13,7 @@
 #include "futures/atomic_waker.hpp"
 #include "platform/fatal.hpp"
 #include "platform/poison_mutex.hpp"
+#include "platform/recycled_memory.hpp"
 #include "taskloom/observation.hpp"
 #include "taskloom/task_cancellation.hpp"
 
@@ -22,8 +23,10 @@ namespace detail {
 
 inline constexpr const char* kObserverLockPoisoned = "Observer lock poisoned";
 
+// Recycled memory: the spawning thread allocates it, and the thread that finishes the task usually
+// releases it.
 template <class T>
-struct ObserverShared {
+struct ObserverShared : platform::Recycled {
   explicit ObserverShared(TaskCancellation flag) : cancellation(std::move(flag)) {}
 
   void release() {

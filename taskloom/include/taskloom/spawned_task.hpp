@@ -11,7 +11,9 @@
 //
 // SpawnedTaskRecord<F, Binding> is the concrete record (the future kept as its own type F);
 // SpawnedTask and StaticSpawnedTask are the interfaces an executor can hold boxed. The sendable
-// form carries a copy of the executor it was spawned on; the thread-bound form has no such field.
+// form carries a copy of the executor it was spawned on: boxed by default, or held by value when an
+// executor hands in a copy of its own type (which saves the box on every spawn). The thread-bound
+// form has no such field.
 
 #include <memory>
 #include <optional>
@@ -55,17 +57,25 @@ using StaticSpawnedTask = SpawnedTaskObject<ThreadBound>;
 
 namespace detail {
 struct NoExecutor {};
+
+template <TaskBinding Binding>
+using DefaultExecutorCopy =
+    std::conditional_t<Binding::kSendable, std::unique_ptr<TaskloomExecutor>, detail::NoExecutor>;
+
+// The executor the task-locals borrow for one poll (none for a record without one).
+inline const TaskloomExecutor* borrow_executor(const std::unique_ptr<TaskloomExecutor>& boxed) { return boxed.get(); }
+inline const TaskloomExecutor* borrow_executor(const TaskloomExecutor& held) { return &held; }
+inline const TaskloomExecutor* borrow_executor(NoExecutor) { return nullptr; }
 }  // namespace detail
 
 template <futures::Pollable F, TaskBinding Binding>
 class BasicTask;
 
-template <futures::Pollable F, TaskBinding Binding>
+template <futures::Pollable F, TaskBinding Binding, class Executor = detail::DefaultExecutorCopy<Binding>>
 class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
  public:
   using Output = futures::poll_output_t<F>;
-  using ExecutorCopy =
-      std::conditional_t<Binding::kSendable, std::unique_ptr<TaskloomExecutor>, detail::NoExecutor>;
+  using ExecutorCopy = Executor;
 
   SpawnedTaskRecord(SpawnedTaskRecord&&) noexcept = default;
   SpawnedTaskRecord& operator=(SpawnedTaskRecord&&) = delete;
@@ -125,9 +135,7 @@ class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
         priority_(priority) {}
 
   futures::Poll<Output> poll_future_in_scope(const futures::Waker& waker) {
-    const TaskloomExecutor* executor = nullptr;
-    if constexpr (Binding::kSendable) executor = executor_.get();
-    TaskLocalScope scope(label_, cancellation_, priority_, task_id_, executor);
+    TaskLocalScope scope(label_, cancellation_, priority_, task_id_, detail::borrow_executor(executor_));
     return future_.poll(waker);
   }
 

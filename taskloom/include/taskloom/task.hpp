@@ -11,6 +11,7 @@
 // An executor splits a task with into_spawned into the SpawnedTaskRecord it polls and the Observer
 // it returns.
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -75,13 +76,20 @@ class BasicTask {
   std::pair<Record, Observer<Output>> into_spawned(std::unique_ptr<TaskloomExecutor> executor) &&
     requires(Binding::kSendable)
   {
-    return std::move(*this).split(std::move(executor));
+    return std::move(*this).template split<Record>(std::move(executor));
+  }
+  // The same with the executor copy held by value in the record, unboxed.
+  template <std::derived_from<TaskloomExecutor> E>
+  std::pair<SpawnedTaskRecord<F, Binding, E>, Observer<Output>> into_spawned(E executor) &&
+    requires(Binding::kSendable)
+  {
+    return std::move(*this).template split<SpawnedTaskRecord<F, Binding, E>>(std::move(executor));
   }
   // The same for thread-bound work, whose record carries no executor.
   std::pair<Record, Observer<Output>> into_spawned() &&
     requires(!Binding::kSendable)
   {
-    return std::move(*this).split(detail::NoExecutor{});
+    return std::move(*this).template split<Record>(detail::NoExecutor{});
   }
 
   const std::string& label() const { return label_; }
@@ -106,12 +114,13 @@ class BasicTask {
         hint_(hint),
         priority_(priority) {}
 
-  std::pair<Record, Observer<Output>> split(typename Record::ExecutorCopy executor) && {
+  template <class SpawnedRecord>
+  std::pair<SpawnedRecord, Observer<Output>> split(typename SpawnedRecord::ExecutorCopy executor) && {
     TaskCancellation cancellation;
     auto* shared = new detail::ObserverShared<Output>(cancellation);
-    Record record(std::move(label_), poll_after_, std::move(future_), ObserverSender<Output>(shared),
-                  std::move(completion_hook_), std::move(cancellation), std::move(executor), task_id_, hint_,
-                  priority_);
+    SpawnedRecord record(std::move(label_), poll_after_, std::move(future_), ObserverSender<Output>(shared),
+                         std::move(completion_hook_), std::move(cancellation), std::move(executor), task_id_, hint_,
+                         priority_);
     // No executor of this program hands out a cancel hook.
     Observer<Output> observer(shared, task_id_, nullptr);
     return {std::move(record), std::move(observer)};

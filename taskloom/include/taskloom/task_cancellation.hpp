@@ -6,11 +6,14 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/recycled_memory.hpp"
+
 namespace taskloom {
 
 class TaskCancellation {
  public:
-  TaskCancellation() : flag_(std::make_shared<std::atomic<bool>>(false)) {}
+  TaskCancellation()
+      : flag_(std::allocate_shared<std::atomic<bool>>(platform::RecyclingAllocator<std::atomic<bool>>(), false)) {}
 
   bool is_cancelled() const { return flag_->load(std::memory_order_acquire); }
   void cancel() const { flag_->store(true, std::memory_order_release); }

@@ -34,6 +34,7 @@ std::unique_ptr<TaskloomStaticExecutor> static_executor();  // TASK_STATIC_EXECU
 // in the same order (label, cancellation, priority, id, executor, static executor), whatever the
 // poll did meanwhile. Scopes nest: an in-place poll inside another task's poll restores the outer
 // task's values. A task without an executor leaves TASK_EXECUTOR as the enclosing poll had it.
+// `executor` is borrowed: it must outlive the scope.
 class TaskLocalScope {
  public:
   TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation, Priority priority,
@@ -47,8 +48,8 @@ class TaskLocalScope {
   std::optional<TaskCancellation> saved_cancellation_;
   std::optional<Priority> saved_priority_;
   std::optional<TaskID> saved_id_;
-  std::unique_ptr<TaskloomExecutor> saved_executor_;
-  std::unique_ptr<TaskloomStaticExecutor> saved_static_executor_;
+  const TaskloomExecutor* saved_executor_ = nullptr;
+  const TaskloomStaticExecutor* saved_static_executor_ = nullptr;
 };
 
 }  // namespace taskloom

@@ -27,6 +27,7 @@
 #include "taskloom/spawned_task.hpp"
 #include "taskloom/task.hpp"
 #include "wideloom/drain_notify.hpp"
+#include "wideloom/requeue_slot.hpp"
 
 namespace wideloom {
 
@@ -49,8 +50,8 @@ class Executor final : public taskloom::TaskloomExecutor {
   template <futures::Pollable F>
     requires(!std::same_as<F, taskloom::ErasedFuture>)
   taskloom::Observer<futures::poll_output_t<F>> spawn(taskloom::Task<F> task) {
-    auto [spawned, observer] = std::move(task).into_spawned(clone_box());
-    enqueue_new(std::make_unique<taskloom::SpawnedTaskRecord<F, taskloom::Sendable>>(std::move(spawned)));
+    auto [spawned, observer] = std::move(task).into_spawned(*this);
+    enqueue_new(detail::TaskMessage::spawn(std::move(spawned)));
     return std::move(observer);
   }
 
@@ -67,7 +68,7 @@ class Executor final : public taskloom::TaskloomExecutor {
 
   Executor(std::string name, std::shared_ptr<Inner> inner) : name_(std::move(name)), imp_{std::move(inner)} {}
   // Counts the task as running and sends it to the workers.
-  void enqueue_new(std::unique_ptr<taskloom::SpawnedTask> task) const;
+  void enqueue_new(detail::TaskMessage task) const;
 
   std::string name_;
   Imp imp_;
