@@ -38,7 +38,7 @@ Executor Executor::create(std::string name, size_t requested_threads) {
                                    std::move(drain_notify));
         });
     if (!worker) {
-      platform::fatal("called `Result::unwrap()` on an `Err` value: " + worker.error().message);
+      platform::fatal_error_value(worker.error().message);
     }
     pool.vec.push_back(std::move(worker).value());
   }
@@ -67,7 +67,7 @@ void Executor::enqueue_new(detail::TaskMessage task) const {
   Threadpool& pool = imp_.inner->threadpool;
   pool.drain_notify->task_spawned();
   if (!pool.task_sender.send(std::move(task))) {
-    platform::fatal("called `Result::unwrap()` on an `Err` value: SendError { .. }");
+    platform::fatal_error_value("SendError { .. }");
   }
 }
 
