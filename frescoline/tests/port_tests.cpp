@@ -18,12 +18,19 @@
 #include "frescoline/static_buffer.hpp"
 #include "futures/block_on.hpp"
 #include "test_engine.hpp"
+#include "test_passes.hpp"
 #include "testkit/counting_waker.hpp"
 
 namespace frescoline {
 namespace {
 
+using testing::constant_fragment;
 using testing::DumpDirectory;
+using testing::kCameraVertex;
+using testing::kFullScreenVertex;
+using testing::kRightHalfVertex;
+using testing::kTintFragment;
+using testing::pass;
 using testing::read_dump;
 using testing::TgaImage;
 
@@ -33,51 +40,6 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kClear = 0x00000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
-
-// One triangle that covers the whole target (a strip of 3 vertices: count 1).
-constexpr const char* kFullScreenVertex = R"(
-@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
-  var corners = array<vec2<f32>, 3>(vec2<f32>(-1.0, -1.0), vec2<f32>(3.0, -1.0), vec2<f32>(-1.0, 3.0));
-  return vec4<f32>(corners[i], 0.5, 1.0);
-}
-)";
-
-// The right half of the target only.
-constexpr const char* kRightHalfVertex = R"(
-@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
-  var corners = array<vec2<f32>, 3>(vec2<f32>(0.0, -1.0), vec2<f32>(2.0, -1.0), vec2<f32>(0.0, 3.0));
-  return vec4<f32>(corners[i], 0.5, 1.0);
-}
-)";
-
-constexpr const char* kCameraVertex = R"(
-struct Camera { camera: mat4x4<f32> };
-@group(0) @binding(1) var<uniform> FLCamera: Camera;
-@vertex fn vs(@location(0) x: f32, @location(1) y: f32, @location(2) z: f32) -> @builtin(position) vec4<f32> {
-  return FLCamera.camera * vec4<f32>(x, y, z, 1.0);
-}
-)";
-
-constexpr const char* kTintFragment = R"(
-struct Tint { colour: vec4<f32> };
-@group(0) @binding(1) var<uniform> tint: Tint;
-@fragment fn fs() -> @location(0) vec4<f32> { return tint.colour; }
-)";
-
-std::string constant_fragment(const char* rgba) {
-  return std::string("@fragment fn fs() -> @location(0) vec4<f32> { return vec4<f32>(") + rgba + "); }\n";
-}
-
-PassDescriptor pass(std::string label, std::string vertex, std::string fragment, BindStyle bind_style = {}) {
-  PassDescriptor descriptor;
-  descriptor.label = label;
-  descriptor.vertex_shader = ShaderSource{std::move(vertex), label + " vertex"};
-  descriptor.fragment_shader = ShaderSource{std::move(fragment), label + " fragment"};
-  descriptor.topology = 0;
-  descriptor.count = 1;
-  descriptor.bind_style = std::move(bind_style);
-  return descriptor;
-}
 
 void add(Engine& engine, PassDescriptor descriptor) {
   futures::block_on(engine.main_port_mut()->add_fixed_pass(std::move(descriptor)));
