@@ -11,6 +11,8 @@
 // a static vertex buffer placed by the camera, with depth; a constant colour on the right half).
 // Nothing is written between frames, so after the warm-up frames no side uploads anything.
 //
+// The "allocs" counter is the heap allocations of this program's own code (operator new) per frame.
+//
 // Dumps are off. The port's GPU tasks run in place (there is no main-thread executor here) and the
 // static last-resort executor writes its warning on every spawn (run with 2>/dev/null); that write
 // is part of the path measured.
@@ -18,8 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +43,23 @@
 #include "imp/device_poller.hpp"
 #include "imp/library_text.hpp"
 #include "imp/queue_work.hpp"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+// Counting replacements of the global allocation functions. g++ cannot see that the pointers the
+// replaced `new` hands out come from malloc, and warns about the matching free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace frescoline {
 namespace {
@@ -72,6 +93,11 @@ bool wait_for_submitted_work(imp::Queue queue, const imp::PollTrigger& trigger) 
   });
   trigger.trigger();
   return futures::block_on(std::move(done)) == imp::QueueWorkDoneStatus::Success;
+}
+
+void count_allocations(benchmark::State& state, uint64_t before) {
+  state.counters["allocs"] =
+      benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 std::string case_name(const char* side, const FrameCase& frame) {
@@ -139,10 +165,12 @@ void BM_PortFrame(benchmark::State& state, FrameCase frame) {
   }
   if (port->camera()->changed()->is_dirty()) state.SkipWithError("the camera still waits for its upload");
 
+  const uint64_t before = allocations.load();
   for (auto _ : state) {
     futures::block_on(port->render_frame());
     if (!wait_for_submitted_work(queue, gpu.poll_trigger())) state.SkipWithError("the frame's work failed");
   }
+  count_allocations(state, before);
 }
 
 // ---- The same frames with the GPU library alone ----
@@ -403,10 +431,12 @@ void BM_RawFrame(benchmark::State& state, FrameCase frame) {
     record_and_submit_raw_frame(gpu, frame, passes);
     wait_for_submitted_work(gpu.queue.get(), trigger);
   }
+  const uint64_t before = allocations.load();
   for (auto _ : state) {
     record_and_submit_raw_frame(gpu, frame, passes);
     if (!wait_for_submitted_work(gpu.queue.get(), trigger)) state.SkipWithError("the frame's work failed");
   }
+  count_allocations(state, before);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 // GPU use, its writers wait) until the guards are released after the GPU has done the frame's work.
 // A resource bound twice is uploaded once: the first acquisition wins the tracker.
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "frescoline/bind_style.hpp"
 #include "frescoline/camera_buffer.hpp"
@@ -35,9 +35,9 @@ class AcquiredGuards {
   ~AcquiredGuards() { release(); }
 
   BySlot<BufferGPUGuard> buffer_guards;
-  std::deque<GPUGuard<MappableBuffer>> uploaded_trackers;
+  std::vector<GPUGuard<MappableBuffer>> uploaded_trackers;
   BySlot<TextureGPUGuard> texture_guards;
-  std::deque<GPUGuard<MappableTexture>> uploaded_texture_guards;
+  std::vector<GPUGuard<MappableTexture>> uploaded_texture_guards;
   std::shared_ptr<BufferGPUGuard> camera_guard;  // null when the pass binds no camera
 
  private:

@@ -6,10 +6,14 @@
 namespace frescoline {
 namespace {
 
-// Ends each tracker's GPU use in list order.
+// Ends each tracker's GPU use in list order. The lists are vectors, not deques: a frame moves its
+// guards several times, and an empty deque allocates on construction and on every move.
 template <class Guard>
-void release_in_order(std::deque<Guard>& guards) {
-  while (!guards.empty()) guards.pop_front();
+void release_in_order(std::vector<Guard>& guards) {
+  for (Guard& guard : guards) {
+    Guard released = std::move(guard);
+  }
+  guards.clear();
 }
 
 // The frame's guard on a dynamic buffer, with its upload recorded when the frame won the tracker.
