@@ -11,6 +11,11 @@
 // a static vertex buffer placed by the camera, with depth; a constant colour on the right half).
 // Nothing is written between frames, so after the warm-up frames no side uploads anything.
 //
+// Each side runs alone, with its device's worker threads warm from its own previous frame; frames of
+// the two sides alternated in one loop come out slower in whichever side runs second. On a busy
+// machine run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true and compare
+// the medians.
+//
 // The "allocs" counter is the heap allocations of this program's own code (operator new) per frame.
 //
 // Dumps are off. The port's GPU tasks run in place (there is no main-thread executor here) and the
@@ -150,28 +155,32 @@ PortPassResources add_four_passes(Engine& engine) {
   return resources;
 }
 
-void BM_PortFrame(benchmark::State& state, FrameCase frame) {
-  ::unsetenv(kDumpFramebufferVariable);
-  Engine engine = testing::offscreen_engine(ViewSize{frame.width, frame.height, 1.0}, kCameraPosition);
-  const BoundDevice& gpu = engine.bound_device();
-  std::optional<PortPassResources> resources;
-  if (frame.passes == 4) resources = add_four_passes(engine);
-  const imp::Queue queue = gpu.queue().with_sync([](Owned<imp::Queue>& held) { return held.get(); });
-
-  auto port = engine.main_port_mut();
-  for (int i = 0; i < kWarmUpFrames; ++i) {
-    futures::block_on(port->render_frame());
-    wait_for_submitted_work(queue, gpu.poll_trigger());
-  }
-  if (port->camera()->changed()->is_dirty()) state.SkipWithError("the camera still waits for its upload");
-
-  const uint64_t before = allocations.load();
-  for (auto _ : state) {
-    futures::block_on(port->render_frame());
-    if (!wait_for_submitted_work(queue, gpu.poll_trigger())) state.SkipWithError("the frame's work failed");
-  }
-  count_allocations(state, before);
+Engine engine_without_dumps(const FrameCase& frame) {
+  ::unsetenv(kDumpFramebufferVariable);  // the port reads it when it is made
+  return testing::offscreen_engine(ViewSize{frame.width, frame.height, 1.0}, kCameraPosition);
 }
+
+// The offscreen engine's main port of the case's size and passes; one frame is render_frame and the wait.
+class PortRig {
+ public:
+  explicit PortRig(const FrameCase& frame) : engine_(engine_without_dumps(frame)) {
+    if (frame.passes == 4) resources_ = add_four_passes(engine_);
+    queue_ = engine_.bound_device().queue().with_sync([](Owned<imp::Queue>& held) { return held.get(); });
+  }
+
+  bool frame() {
+    futures::block_on(engine_.main_port_mut()->render_frame());
+    return wait_for_submitted_work(queue_, engine_.bound_device().poll_trigger());
+  }
+
+  // After the warm-up: nothing left to upload, so every frame does the same work.
+  bool settled() const { return !engine_.main_port_mut()->camera()->changed()->is_dirty(); }
+
+ private:
+  Engine engine_;
+  std::optional<PortPassResources> resources_;
+  imp::Queue queue_ = nullptr;
+};
 
 // ---- The same frames with the GPU library alone ----
 
@@ -418,23 +427,43 @@ void record_and_submit_raw_frame(const imp::testing::TestGpu& gpu, const FrameCa
   api.queue_submit(gpu.queue.get(), 1, submitted);
 }
 
-void BM_RawFrame(benchmark::State& state, FrameCase frame) {
-  imp::testing::TestGpu gpu;
-  imp::DevicePoller poller(gpu.instance, gpu.device);
-  imp::PollTrigger trigger = poller.trigger();
-  std::optional<RawFourPasses> four;
-  if (frame.passes == 4) four = raw_four_passes(gpu, frame);
-  const std::vector<RawPass> no_passes;
-  const std::vector<RawPass>& passes = four ? four->passes : no_passes;
-
-  for (int i = 0; i < kWarmUpFrames; ++i) {
-    record_and_submit_raw_frame(gpu, frame, passes);
-    wait_for_submitted_work(gpu.queue.get(), trigger);
+// The same frames on a device of their own, with a polling thread of their own.
+class RawRig {
+ public:
+  explicit RawRig(const FrameCase& frame) : frame_(frame) {
+    if (frame.passes == 4) four_ = raw_four_passes(gpu_, frame);
   }
+
+  bool frame() {
+    record_and_submit_raw_frame(gpu_, frame_, four_ ? four_->passes : no_passes_);
+    return wait_for_submitted_work(gpu_.queue.get(), trigger_);
+  }
+
+  bool settled() const { return true; }
+
+ private:
+  FrameCase frame_;
+  imp::testing::TestGpu gpu_;
+  imp::DevicePoller poller_{gpu_.instance, gpu_.device};
+  imp::PollTrigger trigger_ = poller_.trigger();
+  std::optional<RawFourPasses> four_;
+  const std::vector<RawPass> no_passes_;
+};
+
+template <class Rig>
+bool warm_up(benchmark::State& state, Rig& rig) {
+  for (int i = 0; i < kWarmUpFrames; ++i) rig.frame();
+  if (!rig.settled()) state.SkipWithError("the camera still waits for its upload");
+  return rig.settled();
+}
+
+template <class Rig>
+void BM_Frame(benchmark::State& state, FrameCase frame) {
+  Rig rig(frame);
+  if (!warm_up(state, rig)) return;
   const uint64_t before = allocations.load();
   for (auto _ : state) {
-    record_and_submit_raw_frame(gpu, frame, passes);
-    if (!wait_for_submitted_work(gpu.queue.get(), trigger)) state.SkipWithError("the frame's work failed");
+    if (!rig.frame()) state.SkipWithError("the frame's work failed");
   }
   count_allocations(state, before);
 }
@@ -444,12 +473,15 @@ void BM_RawFrame(benchmark::State& state, FrameCase frame) {
 
 int main(int argc, char** argv) {
   using frescoline::FrameCase;
+  const FrameCase cases[] = {{64, 64, 0}, {64, 64, 4}, {800, 600, 0}, {800, 600, 4}};
   // Each middleware case runs right before its baseline, so the two share the machine's state.
-  for (FrameCase frame : {FrameCase{64, 64, 0}, FrameCase{64, 64, 4}, FrameCase{800, 600, 0}, FrameCase{800, 600, 4}}) {
-    benchmark::RegisterBenchmark(frescoline::case_name("BM_PortFrame", frame).c_str(), frescoline::BM_PortFrame, frame)
+  for (const FrameCase& frame : cases) {
+    benchmark::RegisterBenchmark(frescoline::case_name("BM_PortFrame", frame).c_str(),
+                                 frescoline::BM_Frame<frescoline::PortRig>, frame)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(frescoline::case_name("BM_RawFrame", frame).c_str(), frescoline::BM_RawFrame, frame)
+    benchmark::RegisterBenchmark(frescoline::case_name("BM_RawFrame", frame).c_str(),
+                                 frescoline::BM_Frame<frescoline::RawRig>, frame)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
   }
