@@ -6,7 +6,8 @@
 //
 // Both sides wait the same way: a work-done callback registered after the frame's submit, delivered
 // by a device-polling thread (the engine's own, or one started for the baseline's device) and awaited
-// on a continuation. Cases: 64x64 and 800x600 pixels, with no pass and with four passes (a full-screen
+// on a continuation. Both sides wake their polling thread after the submit too, as every submit of
+// the GPU layer does, so each frame makes two polls on either side. Cases: 64x64 and 800x600 pixels, with no pass and with four passes (a full-screen
 // constant colour; a blended full-screen tint from a dynamic uniform buffer; an indexed triangle from
 // a static vertex buffer placed by the camera, with depth; a constant colour on the right half).
 // Nothing is written between frames, so after the warm-up frames no side uploads anything.
@@ -379,7 +380,7 @@ Owned<imp::TextureView> default_view(imp::Texture texture) {
 
 // One frame: new targets, one encoder, one render pass, finish, submit.
 void record_and_submit_raw_frame(const imp::testing::TestGpu& gpu, const FrameCase& frame,
-                                 const std::vector<RawPass>& passes) {
+                                 const std::vector<RawPass>& passes, const imp::PollTrigger& trigger) {
   const imp::WebGpu& api = imp::webgpu();
   Owned<imp::Texture> colour_texture = frame_texture(gpu, frame, imp::TextureFormat::Bgra8UnormSrgb);
   Owned<imp::TextureView> colour_view = default_view(colour_texture.get());
@@ -424,7 +425,7 @@ void record_and_submit_raw_frame(const imp::testing::TestGpu& gpu, const FrameCa
   }
   Owned<imp::CommandBuffer> commands(api.command_encoder_finish(encoder.get(), nullptr));
   const imp::CommandBuffer submitted[] = {commands.get()};
-  api.queue_submit(gpu.queue.get(), 1, submitted);
+  imp::submit(gpu.queue.get(), submitted, trigger);
 }
 
 // The same frames on a device of their own, with a polling thread of their own.
@@ -435,7 +436,7 @@ class RawRig {
   }
 
   bool frame() {
-    record_and_submit_raw_frame(gpu_, frame_, four_ ? four_->passes : no_passes_);
+    record_and_submit_raw_frame(gpu_, frame_, four_ ? four_->passes : no_passes_, trigger_);
     return wait_for_submitted_work(gpu_.queue.get(), trigger_);
   }
 
