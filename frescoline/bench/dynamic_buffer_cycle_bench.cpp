@@ -13,36 +13,18 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "../tests/test_engine.hpp"
 #include "../tests/test_gpu.hpp"
+#include "benchkit/heap_allocations.hpp"
 #include "frescoline/dynamic_buffer.hpp"
 #include "frescoline/resource_tracker.hpp"
 #include "futures/block_on.hpp"
 #include "imp/device_poller.hpp"
 #include "testkit/counting_waker.hpp"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. g++ cannot see that the pointers the
-// replaced `new` hands out come from malloc, and warns about the matching free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace frescoline {
 namespace {
@@ -101,7 +83,7 @@ void BM_TrackerUncontendedCycle(benchmark::State& state) {
   auto tracker = std::make_shared<Tracker>("bench", std::vector<std::byte>(64));
   { auto initial = GPUGuard<std::vector<std::byte>>::try_acquire(tracker); }
   testkit::CountingWaker waker;
-  uint64_t before = allocations.load();
+  const uint64_t before = benchkit::heap_allocations();
   for (auto _ : state) {
     auto writing = Tracker::cpu_write(tracker);
     auto polled = writing.poll(waker.waker());
@@ -110,7 +92,7 @@ void BM_TrackerUncontendedCycle(benchmark::State& state) {
     auto frame = GPUGuard<std::vector<std::byte>>::acquire(tracker);
     benchmark::DoNotOptimize(frame.holds_tracker());
   }
-  state.counters["allocs"] = benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  benchkit::report_allocations_per_iteration(state, before);
 }
 BENCHMARK(BM_TrackerUncontendedCycle);
 
@@ -119,7 +101,7 @@ void BM_MutexAndAtomicCycle(benchmark::State& state) {
   std::mutex queue_mutex;
   std::atomic<uint8_t> tracker_state{0};
   std::atomic<uintptr_t> dirty{0};
-  uint64_t before = allocations.load();
+  const uint64_t before = benchkit::heap_allocations();
   for (auto _ : state) {
     {
       std::lock_guard lock(queue_mutex);
@@ -136,7 +118,7 @@ void BM_MutexAndAtomicCycle(benchmark::State& state) {
     tracker_state.exchange(0);
     { std::lock_guard lock(queue_mutex); }
   }
-  state.counters["allocs"] = benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  benchkit::report_allocations_per_iteration(state, before);
 }
 BENCHMARK(BM_MutexAndAtomicCycle);
 

@@ -26,10 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +36,7 @@
 #include "../tests/test_engine.hpp"
 #include "../tests/test_gpu.hpp"
 #include "../tests/test_passes.hpp"
+#include "benchkit/heap_allocations.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frescoline/camera.hpp"
 #include "frescoline/dynamic_buffer.hpp"
@@ -50,23 +49,6 @@
 #include "imp/library_text.hpp"
 #include "imp/queue_work.hpp"
 
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. g++ cannot see that the pointers the
-// replaced `new` hands out come from malloc, and warns about the matching free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
 namespace frescoline {
 namespace {
 
@@ -75,9 +57,6 @@ using Colour = std::array<float, 4>;
 
 constexpr std::array<float, 3> kCameraPosition = {0.0f, 0.0f, 10.0f};
 constexpr Colour kTint = {0.0f, 1.0f, 0.0f, 0.5f};
-// An indexed triangle in front of the camera, covering part of the view.
-constexpr std::array<float, 9> kTriangleCorners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
-constexpr std::array<uint16_t, 3> kTriangleIndices = {0, 1, 2};
 constexpr BindSlot kUniformSlot{1};  // slot 0 is the vertex buffer's
 constexpr uint64_t kCameraBytes = 64;
 // Frames before the timing: the first builds the pipelines, the next ones upload the camera's matrix.
@@ -101,11 +80,6 @@ bool wait_for_submitted_work(imp::Queue queue, const imp::PollTrigger& trigger) 
   return futures::block_on(std::move(done)) == imp::QueueWorkDoneStatus::Success;
 }
 
-void count_allocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs"] =
-      benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
-
 std::string case_name(const char* side, const FrameCase& frame) {
   return std::string(side) + "/" + std::to_string(frame.width) + "x" + std::to_string(frame.height) + "/passes:" +
          std::to_string(frame.passes);
@@ -125,11 +99,8 @@ PortPassResources add_four_passes(Engine& engine) {
   PortPassResources resources{
       futures::block_on(
           DynamicBuffer<Colour>::create(gpu, 1, StorageType::Uniform, "tint", [](size_t) { return kTint; })),
-      futures::block_on(StaticBuffer::create<float>(gpu, kTriangleCorners.size(), StorageType::Vertex, "triangle",
-                                                    [](size_t i) { return kTriangleCorners[i]; })),
-      futures::block_on(StaticBuffer::create<uint16_t>(gpu, kTriangleIndices.size(), StorageType::Index,
-                                                       "triangle indices",
-                                                       [](size_t i) { return kTriangleIndices[i]; })),
+      testing::camera_triangle_vertices(gpu),
+      testing::camera_triangle_indices(gpu),
   };
 
   BindStyle tint_style;
@@ -137,12 +108,7 @@ PortPassResources add_four_passes(Engine& engine) {
   PassDescriptor tint = testing::pass("tint", testing::kFullScreenVertex, testing::kTintFragment, tint_style);
   tint.blend = 1;
 
-  BindStyle camera_style;
-  camera_style.bind_camera_matrix(kUniformSlot, BindStage::Vertex);
-  camera_style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, resources.vertices);
-  PassDescriptor triangle = testing::pass("triangle", testing::kCameraVertex,
-                                          testing::constant_fragment("0.0, 0.0, 1.0, 1.0"), camera_style);
-  triangle.topology = 1;
+  PassDescriptor triangle = testing::camera_triangle_pass(resources.vertices, "0.0, 0.0, 1.0, 1.0");
   triangle.index_buffer = resources.indices;
   triangle.depth = 1;
 
@@ -340,8 +306,8 @@ RawFourPasses raw_four_passes(const imp::testing::TestGpu& gpu, const FrameCase&
   RawFourPasses raw{
       buffer_with_bytes(gpu, "tint", uniform, std::as_bytes(std::span(kTint))),
       buffer_with_bytes(gpu, "Camera", uniform, std::as_bytes(std::span(matrix.matrix))),
-      buffer_with_bytes(gpu, "triangle", imp::BufferUsage::Vertex, std::as_bytes(std::span(kTriangleCorners))),
-      buffer_with_bytes(gpu, "triangle indices", imp::BufferUsage::Index, std::as_bytes(std::span(kTriangleIndices))),
+      buffer_with_bytes(gpu, "triangle", imp::BufferUsage::Vertex, std::as_bytes(std::span(testing::kCameraTriangleCorners))),
+      buffer_with_bytes(gpu, "triangle indices", imp::BufferUsage::Index, std::as_bytes(std::span(testing::kCameraTriangleIndices))),
       {},
   };
   raw.passes.push_back(raw_pass(gpu, {.label = "background",
@@ -462,11 +428,11 @@ template <class Rig>
 void BM_Frame(benchmark::State& state, FrameCase frame) {
   Rig rig(frame);
   if (!warm_up(state, rig)) return;
-  const uint64_t before = allocations.load();
+  const uint64_t before = benchkit::heap_allocations();
   for (auto _ : state) {
     if (!rig.frame()) state.SkipWithError("the frame's work failed");
   }
-  count_allocations(state, before);
+  benchkit::report_allocations_per_iteration(state, before);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ namespace {
 
 using testing::constant_fragment;
 using testing::DumpDirectory;
-using testing::kCameraVertex;
 using testing::kFullScreenVertex;
 using testing::kRightHalfVertex;
 using testing::kTintFragment;
@@ -66,19 +65,10 @@ void write_tint(const DynamicBuffer<Colour>& tint, Colour colour) {
   writer.write(std::as_bytes(std::span(colour)), 0);
 }
 
-// A green triangle list of one triangle at z = 9 with corners (0, 0), (0.25, 0) and (0, -0.25), drawn
-// through the camera. With the camera at (0, 0, 10) over a square 64 x 64 view, world (x, y, 9) lands at
-// clip (2x, -2y) with depth 0: the triangle spans pixels (32, 32), (48, 32) and (32, 16).
+// The camera triangle of the shared test passes in green: with the camera at (0, 0, 10) over a 64 x 64
+// view it spans pixels (32, 32), (48, 32) and (32, 16).
 PassDescriptor green_triangle_seen_by_the_camera(const Engine& engine) {
-  const std::array<float, 9> corners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
-  StaticBuffer vertices = futures::block_on(StaticBuffer::create<float>(
-      engine.bound_device(), corners.size(), StorageType::Vertex, "triangle", [&](size_t i) { return corners[i]; }));
-  BindStyle style;
-  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);  // slot 0 is the vertex buffer's
-  style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, vertices);
-  PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment("0.0, 1.0, 0.0, 1.0"), style);
-  triangle.topology = 1;
-  return triangle;
+  return testing::camera_triangle_pass(testing::camera_triangle_vertices(engine.bound_device()), "0.0, 1.0, 0.0, 1.0");
 }
 
 class PortTest : public ::testing::Test {
@@ -158,9 +148,7 @@ TEST_F(PortTest, HalfTransparentWhiteBlendsOverTheClearColour) {
 TEST_F(PortTest, TheCameraPlacesAnIndexedTriangleAndItsDepthReachesTheDepthDump) {
   Engine engine = testing::offscreen_engine(ViewSize{64, 64, 1.0}, {0.0f, 0.0f, 10.0f});
   PassDescriptor triangle = green_triangle_seen_by_the_camera(engine);
-  const std::array<uint16_t, 3> order = {0, 1, 2};
-  triangle.index_buffer = futures::block_on(StaticBuffer::create<uint16_t>(
-      engine.bound_device(), order.size(), StorageType::Index, "triangle indices", [&](size_t i) { return order[i]; }));
+  triangle.index_buffer = testing::camera_triangle_indices(engine.bound_device());
   triangle.depth = 1;
   add(engine, std::move(triangle));
   render(engine);

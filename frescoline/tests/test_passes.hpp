@@ -2,9 +2,14 @@
 // Small WGSL shaders and pass descriptors for drawing through a port, shared by the port tests and
 // the frame benchmark.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
+#include "frescoline/bound_device.hpp"
 #include "frescoline/pass_descriptor.hpp"
+#include "frescoline/static_buffer.hpp"
+#include "futures/block_on.hpp"
 
 namespace frescoline::testing {
 
@@ -55,6 +60,33 @@ inline PassDescriptor pass(std::string label, std::string vertex, std::string fr
   descriptor.count = 1;
   descriptor.bind_style = std::move(bind_style);
   return descriptor;
+}
+
+// A triangle at z = 9, in front of a camera at (0, 0, 10) over a square view: world (x, y, 9) lands at
+// clip (2x, -2y) with depth 0, so it spans pixels (32, 32), (48, 32) and (32, 16) of a 64 x 64 view.
+inline constexpr std::array<float, 9> kCameraTriangleCorners = {0.0f, 0.0f, 9.0f, 0.25f, 0.0f, 9.0f, 0.0f, -0.25f, 9.0f};
+inline constexpr std::array<uint16_t, 3> kCameraTriangleIndices = {0, 1, 2};
+
+inline StaticBuffer camera_triangle_vertices(const BoundDevice& gpu) {
+  return futures::block_on(StaticBuffer::create<float>(gpu, kCameraTriangleCorners.size(), StorageType::Vertex,
+                                                       "triangle", [](size_t i) { return kCameraTriangleCorners[i]; }));
+}
+
+inline StaticBuffer camera_triangle_indices(const BoundDevice& gpu) {
+  return futures::block_on(StaticBuffer::create<uint16_t>(gpu, kCameraTriangleIndices.size(), StorageType::Index,
+                                                          "triangle indices",
+                                                          [](size_t i) { return kCameraTriangleIndices[i]; }));
+}
+
+// The triangle of `vertices` (a list of 3) placed by the camera, bound at slot 1 beside the vertex
+// buffer's slot 0, in the constant colour "r, g, b, a".
+inline PassDescriptor camera_triangle_pass(StaticBuffer vertices, const char* rgba) {
+  BindStyle style;
+  style.bind_camera_matrix(BindSlot{1}, BindStage::Vertex);
+  style.bind_static_vertex_buffer(VertexLayout{{"x", "y", "z"}}, std::move(vertices));
+  PassDescriptor triangle = pass("triangle", kCameraVertex, constant_fragment(rgba), std::move(style));
+  triangle.topology = 1;
+  return triangle;
 }
 
 }  // namespace frescoline::testing
