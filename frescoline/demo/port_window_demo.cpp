@@ -1,5 +1,5 @@
 // The GPU middleware at work in a window: opens the shell's default window, makes the engine for its
-// surface and adds one pass that draws an orange square. The square's position lives in a dynamic
+// surface and adds one pass that draws an orange quad. The quad's position lives in a dynamic
 // buffer that a second thread rewrites about sixty times a second, so it circles the window centre.
 // The render loop is the program's own: render a frame, then wait until a binding of the port has
 // changed. After FRAMES frames the demo stops the window shell and exits with status 0.
@@ -7,7 +7,8 @@
 //   frescoline_port_demo FRAMES
 //
 // Every frame prints "frame N: W x H" (the pixels it rendered). With FL_DUMP_FRAMEBUFFER=1 the frames
-// are also written as frame_N.tga and depth_N.tga in the working directory. The window can be resized
+// are also written as frame_N.tga and depth_N.tga in the working directory (those of the last frame
+// only when the GPU finishes them before the engine goes at the end). The window can be resized
 // while it runs: the next frame is rendered at the new size.
 
 #include <array>
@@ -46,8 +47,8 @@ constexpr int kMaxFrames = 1'000'000;
 
 int exit_status = 1;
 
-// A square half a unit wide (two triangles), moved by the offset.
-constexpr const char* kSquareVertex = R"(
+// A quad half a clip-space unit wide and high (two triangles), moved by the offset.
+constexpr const char* kQuadVertex = R"(
 struct Offset { xy: vec4<f32> };
 @group(0) @binding(0) var<uniform> offset: Offset;
 @vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
@@ -61,26 +62,26 @@ constexpr const char* kOrangeFragment = R"(
 @fragment fn fs() -> @location(0) vec4<f32> { return vec4<f32>(1.0, 0.5, 0.0, 1.0); }
 )";
 
-// Where the square is in frame `frame` (the first is 1): one turn around the centre every 60 frames.
+// Where the quad is in frame `frame` (the first is 1): one turn around the centre every 60 frames.
 Offset offset_in_frame(int frame) {
   const float angle = 6.2831853f * static_cast<float>(frame - 1) / kFramesPerTurn;
   return {0.5f * std::cos(angle), 0.5f * std::sin(angle), 0.0f, 0.0f};
 }
 
-frescoline::PassDescriptor square_pass(const DynamicBuffer<Offset>& offset) {
+frescoline::PassDescriptor quad_pass(const DynamicBuffer<Offset>& offset) {
   frescoline::PassDescriptor pass;
-  pass.label = "moving square";
-  pass.vertex_shader = {kSquareVertex, "moving square vertex"};
-  pass.fragment_shader = {kOrangeFragment, "moving square fragment"};
+  pass.label = "moving quad";
+  pass.vertex_shader = {kQuadVertex, "moving quad vertex"};
+  pass.fragment_shader = {kOrangeFragment, "moving quad fragment"};
   pass.topology = 1;  // a triangle list
   pass.count = 2;     // two triangles
   pass.bind_style.bind_dynamic_buffer(frescoline::BindSlot{0}, frescoline::BindStage::Vertex, offset);
   return pass;
 }
 
-// Writes the square's position for frames 2 to `frames`. Each write waits until the GPU has the
+// Writes the quad's position for frames 2 to `frames`. Each write waits until the GPU has the
 // previous one, so no position is skipped, and marks the buffer dirty, which wakes the render loop.
-void move_square(const DynamicBuffer<Offset>& offset, int frames) {
+void move_quad(const DynamicBuffer<Offset>& offset, int frames) {
   for (int frame = 2; frame <= frames; ++frame) {
     std::this_thread::sleep_for(kFrameInterval);
     const Offset next = offset_in_frame(frame);
@@ -101,11 +102,11 @@ int run_demo(int frames) {
   auto port = engine.main_port_mut();
 
   DynamicBuffer<Offset> offset = futures::block_on(DynamicBuffer<Offset>::create(
-      port->bound_device(), 1, frescoline::StorageType::Uniform, "square offset",
+      port->bound_device(), 1, frescoline::StorageType::Uniform, "quad offset",
       [](size_t) { return offset_in_frame(1); }));
-  futures::block_on(port->add_fixed_pass(square_pass(offset)));
+  futures::block_on(port->add_fixed_pass(quad_pass(offset)));
 
-  auto mover = platform::spawn_thread("square mover", [offset, frames] { move_square(offset, frames); });
+  auto mover = platform::spawn_thread("quad mover", [offset, frames] { move_quad(offset, frames); });
   if (!mover.is_ok()) {
     platform::write_to_stderr("frescoline_port_demo: no mover thread: " + mover.error().message + "\n");
     return 1;
@@ -118,6 +119,9 @@ int run_demo(int frames) {
                               std::to_string(size.height) + "\n");
   }
   std::move(mover).value().join();
+  // The GPU gives the buffer back once it is done with the last frame: the engine then goes with
+  // nothing of the frames still in flight.
+  futures::block_on(offset.access_write());
   return 0;
 }
 
