@@ -119,8 +119,8 @@ int run_demo(int frames) {
                               std::to_string(size.height) + "\n");
   }
   std::move(mover).value().join();
-  // The GPU gives the buffer back once it is done with the last frame: the engine then goes with
-  // nothing of the frames still in flight.
+  // The GPU gives the buffer back once it is done with the last frame: let it finish before the
+  // engine goes.
   futures::block_on(offset.access_write());
   return 0;
 }

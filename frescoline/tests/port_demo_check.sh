@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# port_demo_check.sh DEMO: runs the port demo on the X display with frame dumps on, in a fresh
-# working directory, resizes its window from outside once the first frame is shown, and checks: exit
-# status 0; frame_1.tga is an image that ImageMagick reads, at the default window's 640 x 480 with
-# more than one colour; the first two frames differ (the pass moves); a frame after the resize is
-# dumped at the new size.
+# port_demo_check.sh DEMO: checks that the port demo refuses a bad command line, then runs it on the
+# X display with frame dumps on, in a fresh working directory, resizes its window from outside once
+# the first frame is shown, and checks: exit status 0; frame_1.tga is an image that ImageMagick
+# reads, at the default window's 640 x 480 with more than one colour; the first two frames differ
+# (the pass moves); a frame after the resize is dumped at the new size.
 set -euo pipefail
-demo=${1:?"usage: port_demo_check.sh DEMO"}
+demo=$(realpath "${1:?"usage: port_demo_check.sh DEMO"}")
 if [[ -z ${DISPLAY:-} ]]; then
   echo "port_demo_check: needs an X display (scripts/test.sh starts Xvfb when there is none)" >&2
   exit 1
@@ -34,6 +34,15 @@ wait_for() {
   done
   fail "timed out waiting for $description"
 }
+
+# A command line other than one whole number of frames is refused with status 2 and one line.
+for arguments in "" "0" "12x" "-3" "5 6" "99999999"; do
+  status=0
+  # shellcheck disable=SC2086 # the cases split into separate arguments on purpose
+  "$demo" $arguments >out 2>err || status=$?
+  [[ $status == 2 && $(wc -l <err) == 1 && ! -s out ]] ||
+    fail "the arguments \"$arguments\" gave status $status, not 2 with one line on standard error"
+done
 
 FL_DUMP_FRAMEBUFFER=1 "$demo" "$FRAMES" >out 2>err &
 pid=$!
