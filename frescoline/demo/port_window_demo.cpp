@@ -11,6 +11,8 @@
 // only when the GPU finishes them before the engine goes at the end). The window can be resized
 // while it runs: the next frame is rendered at the new size.
 
+#include <dlfcn.h>
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -90,6 +92,11 @@ void move_quad(const DynamicBuffer<Offset>& offset, int frames) {
   }
 }
 
+// The Vulkan loader unmaps the software driver with the last instance; under LeakSanitizer the
+// driver's allocations kept until exit could then no longer be matched to its suppression
+// (scripts/sanitizers/lsan.supp). Does nothing when that driver is not loaded.
+void keep_software_driver_mapped() { (void)::dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE); }
+
 int run_demo(int frames) {
   panewright::Window window = futures::block_on(panewright::Window::create_default());
   auto surface = std::make_shared<panewright::Surface>(futures::block_on(window.surface()));
@@ -99,6 +106,7 @@ int run_demo(int frames) {
     return 1;
   }
   frescoline::Engine engine = std::move(made).value();
+  keep_software_driver_mapped();
   auto port = engine.main_port_mut();
 
   DynamicBuffer<Offset> offset = futures::block_on(DynamicBuffer<Offset>::create(
