@@ -1,3 +1,14 @@
+# brightmoor_test_properties(<out> <library> [extra labels...]): the properties every test of a library
+# carries, as the text of set_tests_properties arguments: the library's name and the extra labels,
+# and the resource lock that makes the tests labelled gpu or display run one at a time.
+function(brightmoor_test_properties out library)
+  set(properties "LABELS [==[${library};${ARGN}]==]")
+  if("gpu" IN_LIST ARGN OR "display" IN_LIST ARGN)
+    string(APPEND properties " RESOURCE_LOCK gpu_display")
+  endif()
+  set(${out} "${properties}" PARENT_SCOPE)
+endfunction()
+
 # brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
 #                  [TARGET <program name, default <library>_tests>])
 #
@@ -17,10 +28,7 @@ function(brightmoor_tests library)
 
   # Labels (a list) are set by a script of our own that CTest reads after the discovered tests:
   # gtest_discover_tests would flatten the list into separate properties.
-  set(properties "LABELS [==[${library};${ARG_LABELS}]==]")
-  if("gpu" IN_LIST ARG_LABELS OR "display" IN_LIST ARG_LABELS)
-    string(APPEND properties " RESOURCE_LOCK gpu_display")
-  endif()
+  brightmoor_test_properties(properties ${library} ${ARG_LABELS})
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
@@ -30,4 +38,14 @@ endfunction()
 function(brightmoor_benchmark library name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${library} benchkit benchmark::benchmark)
+endfunction()
+
+# brightmoor_command_test(<library> NAME <name> COMMAND <command...> [LABELS <extra labels...>]): a
+# test that runs a command (a script that drives a demo, say), labelled and locked like the library's
+# other tests.
+function(brightmoor_command_test library)
+  cmake_parse_arguments(ARG "" "NAME" "COMMAND;LABELS" ${ARGN})
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
+  brightmoor_test_properties(properties ${library} ${ARG_LABELS})
+  cmake_language(EVAL CODE "set_tests_properties(${ARG_NAME} PROPERTIES ${properties})")
 endfunction()

@@ -12,8 +12,9 @@ readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
-# xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests.
-readonly WINDOW_PACKAGES=(libsdl2-dev xvfb xauth xdotool x11-utils)
+# xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
+# GPU surfaces an X11 connection of their own.
+readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
 readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
 

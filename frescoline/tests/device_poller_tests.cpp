@@ -96,5 +96,26 @@ TEST(DevicePollerTest, ReleaseStopsAndJoinsThePollingThread) {
   EXPECT_TRUE(eventually([&] { return next.polls_done() == 1; }));
 }
 
+// The last owner of the poller can go inside a callback that the polling thread runs (a frame's
+// work-done callback releasing the frame's buffers, whose handles keep the device): the thread cannot
+// join itself, so it ends on its own after that poll.
+TEST(DevicePollerTest, ReleasedOnItsOwnThreadThePollerEndsAfterThePoll) {
+  TestGpu gpu;
+  auto poller = std::make_shared<std::optional<DevicePoller>>(std::in_place, gpu.instance, gpu.device);
+  Owned<Buffer> buffer = gpu.create_buffer("mapped", BufferUsage::MapRead | BufferUsage::CopyDst, 256);
+  auto [sender, polling_thread] = ferrybell::continuation<pid_t>();
+  request_mapping(
+      buffer.get(), MapMode::Read, 0, 256,
+      [sender = std::move(sender), poller](MapAsyncStatus, std::string_view) mutable {
+        poller->reset();  // without the detach: "pthread_join failed: Resource deadlock avoided"
+        std::move(sender).send(kernel_thread_id());
+      },
+      (*poller)->trigger());
+  pid_t thread = futures::block_on(polling_thread);
+  std::filesystem::path listing = "/proc/self/task/" + std::to_string(thread);
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(listing); }, 5s));
+  webgpu().buffer_unmap(buffer.get());
+}
+
 }  // namespace
 }  // namespace frescoline::imp

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <string>
+
 #include "host_object.hpp"
 #include "host_window.hpp"
 #include "native_window.hpp"
@@ -24,6 +26,22 @@ struct PanewrightHostSurface final : panewright_host::HostObject {
 namespace panewright_host {
 namespace {
 
+// The X11 connection GPU surfaces are made on, opened on first use (first thread) to the display SDL
+// uses and kept for the process's life. The Vulkan driver's presentation threads read from the
+// connection of the surface they present to; on SDL's own connection they can take the event that
+// should wake SDL_WaitEvent off the socket, and the first thread then sleeps with work posted to it.
+Display* gpu_x11_connection(Display* sdl_connection) {
+  static Display* const connection = [&] {
+    Display* opened = XOpenDisplay(DisplayString(sdl_connection));
+    if (!opened) {
+      platform::fatal(std::string("cannot open a second X11 connection for GPU surfaces to display ") +
+                      DisplayString(sdl_connection));
+    }
+    return opened;
+  }();
+  return connection;
+}
+
 // First thread.
 PanewrightHostSurfaceHandles native_handles_of(SDL_Window* sdl) {
   PanewrightHostSurfaceHandles handles{PANEWRIGHT_HOST_SURFACE_UNSUPPORTED, nullptr, 0, nullptr};
@@ -33,7 +51,7 @@ PanewrightHostSurfaceHandles native_handles_of(SDL_Window* sdl) {
   switch (info.subsystem) {
     case SDL_SYSWM_X11:
       handles.kind = PANEWRIGHT_HOST_SURFACE_X11;
-      handles.display = info.info.x11.display;
+      handles.display = gpu_x11_connection(info.info.x11.display);
       handles.x11_window = static_cast<uint64_t>(info.info.x11.window);
       break;
     case SDL_SYSWM_WAYLAND:

@@ -43,6 +43,7 @@ DevicePoller::DevicePoller(const Owned<Instance>& instance, const Owned<Device>&
   PollerResources gpu{instance.share(), device.share(), Owned<Queue>(webgpu().device_get_queue(device.get()))};
   auto spawned = platform::spawn_thread(
       kDevicePollerThreadName, [gpu = std::move(gpu), triggers = std::move(triggers), state = state_]() mutable {
+        state->thread_id.store(platform::current_thread_id(), std::memory_order_relaxed);
         while (!state->shutdown.load(std::memory_order_relaxed)) {
           if (triggers.recv().status == platform::RecvStatus::Disconnected) break;
           if (state->shutdown.load(std::memory_order_relaxed)) break;  // the wake-up of the destructor
@@ -60,7 +61,12 @@ DevicePoller::~DevicePoller() {
   if (!thread_.joinable()) return;  // moved from
   state_->shutdown.store(true, std::memory_order_relaxed);
   trigger_.send(PollRequest{});  // leaves the wait for a trigger
-  thread_.join();
+  // Only the polling thread itself can see its own id here: it stored it before running any callback.
+  if (state_->thread_id.load(std::memory_order_relaxed) == platform::current_thread_id()) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
 }
 
 }  // namespace frescoline::imp

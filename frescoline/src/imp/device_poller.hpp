@@ -8,6 +8,9 @@
 //      work submitted so far,
 //   3. process the instance's events, which runs the mapping and work-done callbacks that are due.
 // Destroying the poller sets the shutdown flag, wakes the thread with one more trigger and joins it.
+// Destroyed on the polling thread itself (its last owner went in one of the callbacks it runs), it
+// cannot join: the thread is detached instead and ends after the poll in progress, releasing its own
+// references to the instance and the device.
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +56,7 @@ class DevicePoller {
   struct State {
     std::atomic<bool> shutdown{false};  // relaxed: the channel orders everything else
     std::atomic<uint64_t> polls_done{0};
+    std::atomic<uint64_t> thread_id{0};  // the polling thread's platform::current_thread_id
   };
 
   std::shared_ptr<State> state_;

@@ -47,7 +47,8 @@ typedef enum PanewrightHostSurfaceKind {
 /* What a GPU layer needs to make its own surface for a window. */
 typedef struct PanewrightHostSurfaceHandles {
   uint32_t kind;            /* a PanewrightHostSurfaceKind */
-  void* display;            /* X11: the Display*; Wayland: the struct wl_display* */
+  void* display;            /* X11: the Display* of a connection kept for GPU surfaces (not the
+                               host's event connection); Wayland: the struct wl_display* */
   uint64_t x11_window;      /* X11: the Window id; 0 otherwise */
   void* wayland_surface;    /* Wayland: the struct wl_surface*; null otherwise */
 } PanewrightHostSurfaceHandles;
