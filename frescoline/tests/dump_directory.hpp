@@ -1,65 +1,99 @@
 #pragma once
-// Frame dumps for tests: FL_DUMP_FRAMEBUFFER=1 and a fresh working directory for the test's lifetime,
-// and the images the dumps write there, read back as pixels (0xAARRGGBB for BGRA targets).
+// Frame dumps in tests: a fresh working directory for a scope, FL_DUMP_FRAMEBUFFER=1 for a scope, and
+// the images the dumps write there, read back whole with their pixels (0xAARRGGBB for BGRA targets).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frescoline/frame_dump.hpp"
+
 namespace frescoline::testing {
 
-class DumpDirectory {
+// Sets (or, for nullptr, removes) an environment variable for one scope.
+class ScopedEnvironment {
  public:
-  DumpDirectory() {
-    char pattern[] = "/tmp/brightmoor-dumps-XXXXXX";
-    directory_ = ::mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
-    ::setenv("FL_DUMP_FRAMEBUFFER", "1", 1);
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    if (value == nullptr) {
+      ::unsetenv(name);
+    } else {
+      ::setenv(name, value, 1);
+    }
   }
-  ~DumpDirectory() {
-    ::unsetenv("FL_DUMP_FRAMEBUFFER");
+  ~ScopedEnvironment() {
+    if (previous_) {
+      ::setenv(name_, previous_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+// Runs a test inside a fresh temporary directory and goes back to where it was afterwards.
+class ScopedWorkingDirectory {
+ public:
+  ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "frame-dump-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    directory_ = pattern;
+    std::filesystem::current_path(directory_);
+  }
+  ~ScopedWorkingDirectory() {
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
-
   const std::filesystem::path& path() const { return directory_; }
 
  private:
-  std::filesystem::path directory_;
   std::filesystem::path previous_;
+  std::filesystem::path directory_;
 };
 
+// Ports made in this scope dump their frames into a directory of their own.
+struct DumpDirectory {
+  ScopedWorkingDirectory directory;
+  ScopedEnvironment dumps_on{kDumpFramebufferVariable, "1"};
+};
+
+inline constexpr size_t kTgaPrefixBytes = 35;  // header and image ID
+
 struct TgaImage {
+  std::vector<uint8_t> bytes;  // the whole file
   uint16_t width = 0;
   uint16_t height = 0;
   std::vector<uint32_t> pixels;
   uint32_t at(uint32_t x, uint32_t y) const { return pixels.at(y * width + x); }
 };
 
-// Waits (up to 10 s) until the dump `name` is complete, then reads it. The mapping callbacks write it
-// on the device-polling thread after the frame.
-inline TgaImage read_dump(const std::string& name) {
-  constexpr size_t kHeaderAndId = 35;
+// Waits (up to 10 s) until the dump `name` is complete (as long as its header says), then reads it. The
+// mapping callbacks write it on the device-polling thread after the frame.
+inline TgaImage read_dump(const std::filesystem::path& name) {
+  auto u16_at = [](const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::vector<unsigned char> bytes;
+  TgaImage image;
   for (;;) {
     std::ifstream file(name, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (bytes.size() >= kHeaderAndId) {
-      size_t width = bytes[12] | bytes[13] << 8;
-      size_t height = bytes[14] | bytes[15] << 8;
-      if (bytes.size() == kHeaderAndId + 4 * width * height) break;
+    image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (image.bytes.size() >= kTgaPrefixBytes &&
+        image.bytes.size() == kTgaPrefixBytes + 4 * size_t{u16_at(image.bytes, 12)} * u16_at(image.bytes, 14)) {
+      break;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       ADD_FAILURE() << name << " was not written";
@@ -67,12 +101,11 @@ inline TgaImage read_dump(const std::string& name) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  TgaImage image;
-  image.width = static_cast<uint16_t>(bytes[12] | bytes[13] << 8);
-  image.height = static_cast<uint16_t>(bytes[14] | bytes[15] << 8);
-  for (size_t at = kHeaderAndId; at + 3 < bytes.size(); at += 4) {
-    image.pixels.push_back(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-                           uint32_t{bytes[at + 3]} << 24);
+  image.width = u16_at(image.bytes, 12);
+  image.height = u16_at(image.bytes, 14);
+  for (size_t at = kTgaPrefixBytes; at + 4 <= image.bytes.size(); at += 4) {
+    image.pixels.push_back(uint32_t{image.bytes[at]} | uint32_t{image.bytes[at + 1]} << 8 |
+                           uint32_t{image.bytes[at + 2]} << 16 | uint32_t{image.bytes[at + 3]} << 24);
   }
   return image;
 }

@@ -18,6 +18,7 @@
 #include "frescoline/gpu_creation.hpp"
 #include "imp/owned.hpp"
 #include "imp/webgpu_library.hpp"
+#include "dump_directory.hpp"
 #include "platform/channel.hpp"
 #include "test_engine.hpp"
 
@@ -26,31 +27,11 @@ namespace {
 
 using imp::Owned;
 
-constexpr size_t kTgaPrefixBytes = 35;  // header and image ID
-
-// Sets (or, for nullptr, removes) an environment variable for one scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value == nullptr) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value, 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
+using testing::kTgaPrefixBytes;
+using testing::read_dump;
+using testing::ScopedEnvironment;
+using testing::ScopedWorkingDirectory;
+using testing::TgaImage;
 
 TEST(FrameDumpSwitchTest, OnlyExactlyOneTurnsDumpsOn) {
   struct Case {
@@ -81,57 +62,6 @@ TEST(FrameDumpDeathTest, AZeroAreaFrameCannotBeMapped) {
   no_height.colour_bytes_per_row = no_height.depth_bytes_per_row = 256;
   no_height.width = 4;
   EXPECT_DEATH(request_frame_dump_mappings(no_height, 1, trigger), ": buffer slices can not be empty");
-}
-
-// Runs a test inside a fresh temporary directory and goes back to where it was afterwards.
-class ScopedWorkingDirectory {
- public:
-  ScopedWorkingDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "frame-dump-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  ~ScopedWorkingDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-  const std::filesystem::path& path() const { return directory_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
-};
-
-std::vector<uint8_t> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The callbacks write on the polling thread: wait (at most 10 s) until the file has all its bytes.
-std::vector<uint8_t> wait_for_file(const std::filesystem::path& path, size_t size) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::error_code error;
-  while (std::filesystem::file_size(path, error) != size || error) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << path << " did not reach " << size << " bytes";
-      return {};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return read_file(path);
-}
-
-uint16_t u16_at(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::vector<uint32_t> pixels_of(const std::vector<uint8_t>& tga) {
-  std::vector<uint32_t> pixels;
-  for (size_t at = kTgaPrefixBytes; at + 4 <= tga.size(); at += 4) {
-    pixels.push_back(tga[at] | tga[at + 1] << 8 | tga[at + 2] << 16 | static_cast<uint32_t>(tga[at + 3]) << 24);
-  }
-  return pixels;
 }
 
 // A depth16unorm texture cleared to `depth` by a render pass recorded into `encoder`.
@@ -202,21 +132,21 @@ TEST_F(FrameDumpGpuTest, TheFilesHoldTheTexelsAndTheDepthWithoutRowPadding) {
     dump(frame, colour);
 
     const size_t file_size = kTgaPrefixBytes + 4 * colour.size();
-    std::vector<uint8_t> colour_file = wait_for_file(frame_dump_file_name("frame_", frame.frame_number), file_size);
-    std::vector<uint8_t> depth_file = wait_for_file(frame_dump_file_name("depth_", frame.frame_number), file_size);
-    ASSERT_EQ(colour_file.size(), file_size);
-    ASSERT_EQ(depth_file.size(), file_size);
-    for (const std::vector<uint8_t>* file : {&colour_file, &depth_file}) {
-      EXPECT_EQ((*file)[0], 17);
-      EXPECT_EQ((*file)[2], 2);
-      EXPECT_EQ(u16_at(*file, 12), frame.width);
-      EXPECT_EQ(u16_at(*file, 14), frame.height);
-      EXPECT_EQ((*file)[16], 32);
-      EXPECT_EQ((*file)[17], 0x28);
-      EXPECT_EQ(std::string(file->begin() + 18, file->begin() + 35), "tovenmarsh/marlpx");
+    TgaImage colour_file = read_dump(frame_dump_file_name("frame_", frame.frame_number));
+    TgaImage depth_file = read_dump(frame_dump_file_name("depth_", frame.frame_number));
+    ASSERT_EQ(colour_file.bytes.size(), file_size);
+    ASSERT_EQ(depth_file.bytes.size(), file_size);
+    for (const TgaImage* file : {&colour_file, &depth_file}) {
+      EXPECT_EQ(file->bytes[0], 17);
+      EXPECT_EQ(file->bytes[2], 2);
+      EXPECT_EQ(file->width, frame.width);
+      EXPECT_EQ(file->height, frame.height);
+      EXPECT_EQ(file->bytes[16], 32);
+      EXPECT_EQ(file->bytes[17], 0x28);
+      EXPECT_EQ(std::string(file->bytes.begin() + 18, file->bytes.begin() + 35), "tovenmarsh/marlpx");
     }
-    EXPECT_EQ(pixels_of(colour_file), colour);
-    EXPECT_EQ(pixels_of(depth_file), std::vector<uint32_t>(colour.size(), frame.grey_pixel));
+    EXPECT_EQ(colour_file.pixels, colour);
+    EXPECT_EQ(depth_file.pixels, std::vector<uint32_t>(colour.size(), frame.grey_pixel));
   }
 }
 
@@ -226,9 +156,10 @@ TEST_F(FrameDumpGpuTest, ADumpReplacesAnOlderFileOfTheSameName) {
   DumpedFrame frame{2, 2, 1.0f, 0xFFFFFFFFu, 5};
   dump(frame, {1, 2, 3, 4});
   // Truncated, not overwritten in place: exactly the new image's length.
-  wait_for_file("depth_5.tga", kTgaPrefixBytes + 16);
-  std::vector<uint8_t> colour_file = wait_for_file("frame_5.tga", kTgaPrefixBytes + 16);
-  EXPECT_EQ(pixels_of(colour_file), (std::vector<uint32_t>{1, 2, 3, 4}));
+  read_dump("depth_5.tga");
+  TgaImage colour_file = read_dump("frame_5.tga");
+  EXPECT_EQ(colour_file.bytes.size(), kTgaPrefixBytes + 16);
+  EXPECT_EQ(colour_file.pixels, (std::vector<uint32_t>{1, 2, 3, 4}));
 }
 
 // Fatal stops on the polling thread: the child waits for them, at most 10 s.
