@@ -11,6 +11,7 @@
 #include "descriptor.hpp"
 #include "ledgerline/perfwarn_interval.hpp"
 #include "platform/debug_format.hpp"
+#include "platform/retry_on_interrupt.hpp"
 
 namespace diskwhisk {
 
@@ -26,14 +27,6 @@ void log_blocking_notice(std::source_location where = std::source_location::curr
 
 bool has_inner_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-// Repeats a system call that a signal interrupted before it did anything.
-template <class Call>
-auto retry_on_interrupt(Call call) {
-  for (;;) {
-    auto answer = call();
-    if (answer != -1 || errno != EINTR) return answer;
-  }
-}
 
 // The blocking halves, run on a blocking-call thread.
 
@@ -51,7 +44,7 @@ IoResult<Metadata> descriptor_status(const detail::Descriptor& descriptor) {
 
 IoResult<std::vector<uint8_t>> read_once(const detail::Descriptor& descriptor, size_t n) {
   std::vector<uint8_t> buffer(std::min(n, kMaxReadBytes));
-  ssize_t count = retry_on_interrupt([&] { return ::read(descriptor.fd(), buffer.data(), buffer.size()); });
+  ssize_t count = platform::retry_on_interrupt([&] { return ::read(descriptor.fd(), buffer.data(), buffer.size()); });
   if (count < 0) return platform::Err{IoError::from_errno(errno)};
   buffer.resize(static_cast<size_t>(count));
   buffer.shrink_to_fit();
@@ -90,7 +83,7 @@ futures::Async<IoResult<File>> File::open(std::string path) {
 }
 
 IoResult<File> File::open_read_only(const std::string& path) {
-  int fd = retry_on_interrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC, 0666); });
+  int fd = platform::retry_on_interrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC, 0666); });
   if (fd < 0) return platform::Err{IoError::from_errno(errno)};
   return File(std::make_shared<const detail::Descriptor>(fd));
 }

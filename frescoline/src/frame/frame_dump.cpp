@@ -20,6 +20,7 @@
 #include "marlpixel/tga.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/fatal.hpp"
+#include "platform/retry_on_interrupt.hpp"
 #include "platform/write_all.hpp"
 
 namespace frescoline {
@@ -106,10 +107,8 @@ uint16_t image_side(uint32_t side, const char* name) {
 }
 
 void write_dump_file(const std::string& name, std::span<const uint8_t> bytes, const char* failure) {
-  int fd = -1;
-  do {
-    fd = ::open(name.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = platform::retry_on_interrupt(
+      [&] { return ::open(name.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666); });
   if (fd < 0) fatal_io(failure, errno);
   if (!platform::write_all(fd, std::as_bytes(bytes))) fatal_io(failure, errno);
   // Linux releases the descriptor even when close is interrupted; only a real error is a failure.
