@@ -77,6 +77,9 @@ void* recycled_allocate(std::size_t bytes) {
     if (!cache) cache = take_shared(index);
     if (FreeBlock* block = cache) {
       cache = block->next;
+      // The next block was last written by the thread that released it: fetching it now, long
+      // before the next allocation of this size, hides that cache miss behind this caller's work.
+      if (cache) __builtin_prefetch(cache, 1);
       return block;
     }
   }

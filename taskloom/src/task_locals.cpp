@@ -6,12 +6,21 @@ namespace taskloom {
 
 namespace {
 constexpr auto copy_of = [](const auto& value) { return value; };
+constexpr auto copy_of_borrowed = [](const TaskCancellation* cancellation) -> std::optional<TaskCancellation> {
+  if (!cancellation) return std::nullopt;
+  return *cancellation;
+};
 }
 
 namespace task_local {
 
-std::optional<std::string> label() { return detail::thread_slots().task_label.read(copy_of); }
-std::optional<TaskCancellation> cancellation() { return detail::thread_slots().task_cancellation.read(copy_of); }
+std::optional<std::string> label() {
+  return detail::thread_slots().task_label.read(
+      [](const std::optional<std::string>* label) { return label ? *label : std::nullopt; });
+}
+std::optional<TaskCancellation> cancellation() {
+  return detail::thread_slots().task_cancellation.read(copy_of_borrowed);
+}
 std::optional<Priority> priority() { return detail::thread_slots().task_priority.read(copy_of); }
 std::optional<TaskID> id() { return detail::thread_slots().task_id.read(copy_of); }
 std::unique_ptr<TaskloomExecutor> executor() {
@@ -23,15 +32,14 @@ std::unique_ptr<TaskloomStaticExecutor> static_executor() {
 
 }  // namespace task_local
 
-// The previous values are saved by moving them out as the new ones go in, which leaves the slots
-// exactly as a saved copy would. The executor slots only point at executors that outlive the poll
-// (the polled task's own copy, or the enclosing poll's), so saving one is saving a pointer; a task
-// without an executor leaves TASK_EXECUTOR as it is, and no task sets TASK_STATIC_EXECUTOR.
+// The label, cancellation and executor slots only point at values that outlive the poll (the polled
+// task's record, or the enclosing poll's), so saving one is saving a pointer; a task without an
+// executor leaves TASK_EXECUTOR as it is, and no task sets TASK_STATIC_EXECUTOR.
 TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation,
                                Priority priority, TaskID id, const TaskloomExecutor* executor) {
   detail::ThreadSlots& slots = detail::thread_slots();
-  saved_label_ = slots.task_label.replace(label);
-  saved_cancellation_ = slots.task_cancellation.replace(cancellation);
+  saved_label_ = slots.task_label.replace(&label);
+  saved_cancellation_ = slots.task_cancellation.replace(&cancellation);
   saved_priority_ = slots.task_priority.replace(priority);
   saved_id_ = slots.task_id.replace(id);
   if (executor) {
@@ -42,11 +50,10 @@ TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const Ta
   saved_static_executor_ = slots.task_static_executor.read(copy_of);
 }
 
-// Whatever the poll left in a slot is released once it is out of the slot.
 TaskLocalScope::~TaskLocalScope() {
   detail::ThreadSlots& slots = detail::thread_slots();
-  (void)slots.task_label.replace(std::move(saved_label_));
-  (void)slots.task_cancellation.replace(std::move(saved_cancellation_));
+  (void)slots.task_label.replace(saved_label_);
+  (void)slots.task_cancellation.replace(saved_cancellation_);
   (void)slots.task_priority.replace(saved_priority_);
   (void)slots.task_id.replace(saved_id_);
   (void)slots.task_executor.replace(saved_executor_);

@@ -55,8 +55,10 @@ class BorrowSlot {
 };
 
 struct ThreadSlots {
-  BorrowSlot<std::optional<std::string>> task_label{"TASK_LABEL"};
-  BorrowSlot<std::optional<TaskCancellation>> task_cancellation{"TASK_CANCELLATION"};
+  // The label and cancellation slots borrow too: they point into the polled task's record, which
+  // outlives its poll, and readers take a copy.
+  BorrowSlot<const std::optional<std::string>*> task_label{"TASK_LABEL"};
+  BorrowSlot<const TaskCancellation*> task_cancellation{"TASK_CANCELLATION"};
   BorrowSlot<std::optional<Priority>> task_priority{"TASK_PRIORITY"};
   BorrowSlot<std::optional<TaskID>> task_id{"TASK_ID"};
   // The executor slots of a poll borrow: they point at the executor copy of the task being polled,

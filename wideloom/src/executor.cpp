@@ -26,7 +26,7 @@ Executor Executor::create(std::string name, size_t requested_threads) {
   std::tie(pool.task_sender, pool.task_receiver) = platform::channel<detail::TaskMessage>();
   std::tie(pool.thread_sender, pool.thread_receiver) = platform::channel<detail::ControlMessage>();
   pool.drain_notify = std::make_shared<DrainNotify>();
-  pool.name = name;
+  pool.name = std::move(name);
 
   auto threads = pool.vec_lock.lock(kVecPoisoned);
   for (size_t i = 0; i < pool.requested_threads; ++i) {
@@ -43,7 +43,7 @@ Executor Executor::create(std::string name, size_t requested_threads) {
     pool.vec.push_back(std::move(worker).value());
   }
   threads.unlock();
-  return Executor(std::move(name), std::move(inner));
+  return Executor(std::move(inner));
 }
 
 taskloom::ErasedObserver Executor::spawn(taskloom::ErasedTask task) {
@@ -59,6 +59,8 @@ taskloom::SpawnFuture Executor::spawn_async(taskloom::ErasedTask task) {
 
 std::unique_ptr<taskloom::TaskloomExecutor> Executor::clone_box() const { return std::make_unique<Executor>(*this); }
 
+const std::string& Executor::name() const { return imp_.inner->threadpool.name; }
+
 size_t Executor::requested_threads() const { return imp_.inner->threadpool.requested_threads; }
 
 DrainNotify& Executor::drain_notify() const { return *imp_.inner->threadpool.drain_notify; }
@@ -72,7 +74,7 @@ void Executor::enqueue_new(detail::TaskMessage task) const {
 }
 
 void Executor::fmt(platform::DebugFormatter& f) const {
-  platform::DebugStruct(f, "Executor").field("imp", imp_).field("name", name_).finish();
+  platform::DebugStruct(f, "Executor").field("imp", imp_).field("name", name()).finish();
 }
 
 void Executor::Imp::fmt(platform::DebugFormatter& f) const {

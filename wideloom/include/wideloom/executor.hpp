@@ -55,7 +55,7 @@ class Executor final : public taskloom::TaskloomExecutor {
     return std::move(observer);
   }
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const;
   size_t requested_threads() const;
   // Tasks spawned and not yet finished, and the waker slot woken when they drop to 0.
   DrainNotify& drain_notify() const;
@@ -66,11 +66,11 @@ class Executor final : public taskloom::TaskloomExecutor {
     void fmt(platform::DebugFormatter& f) const;
   };
 
-  Executor(std::string name, std::shared_ptr<Inner> inner) : name_(std::move(name)), imp_{std::move(inner)} {}
+  explicit Executor(std::shared_ptr<Inner> inner) : imp_{std::move(inner)} {}
   // Counts the task as running and sends it to the workers.
   void enqueue_new(detail::TaskMessage task) const;
 
-  std::string name_;
+  // One shared pointer: every task carries a copy, so a copy must stay this cheap.
   Imp imp_;
 };
 
