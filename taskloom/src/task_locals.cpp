@@ -6,9 +6,9 @@ namespace taskloom {
 
 namespace {
 constexpr auto copy_of = [](const auto& value) { return value; };
-constexpr auto copy_of_borrowed = [](const TaskCancellation* cancellation) -> std::optional<TaskCancellation> {
-  if (!cancellation) return std::nullopt;
-  return *cancellation;
+constexpr auto handle_of = [](detail::ResultBlock* block) -> std::optional<TaskCancellation> {
+  if (!block) return std::nullopt;
+  return TaskCancellation(*block);
 };
 }
 
@@ -19,7 +19,7 @@ std::optional<std::string> label() {
       [](const std::optional<std::string>* label) { return label ? *label : std::nullopt; });
 }
 std::optional<TaskCancellation> cancellation() {
-  return detail::thread_slots().task_cancellation.read(copy_of_borrowed);
+  return detail::thread_slots().task_cancellation.read(handle_of);
 }
 std::optional<Priority> priority() { return detail::thread_slots().task_priority.read(copy_of); }
 std::optional<TaskID> id() { return detail::thread_slots().task_id.read(copy_of); }
@@ -35,7 +35,7 @@ std::unique_ptr<TaskloomStaticExecutor> static_executor() {
 // The label, cancellation and executor slots only point at values that outlive the poll (the polled
 // task's record, or the enclosing poll's), so saving one is saving a pointer; a task without an
 // executor leaves TASK_EXECUTOR as it is, and no task sets TASK_STATIC_EXECUTOR.
-TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation,
+TaskLocalScope::TaskLocalScope(const std::optional<std::string>& label, detail::ResultBlock& cancellation,
                                Priority priority, TaskID id, const TaskloomExecutor* executor) {
   detail::ThreadSlots& slots = detail::thread_slots();
   saved_label_ = slots.task_label.replace(&label);

@@ -55,10 +55,10 @@ class BorrowSlot {
 };
 
 struct ThreadSlots {
-  // The label and cancellation slots borrow too: they point into the polled task's record, which
-  // outlives its poll, and readers take a copy.
+  // The label and cancellation slots borrow too: they point into the polled task's record and its
+  // result block, which outlive the poll; readers take a copy, or a new cancellation handle.
   BorrowSlot<const std::optional<std::string>*> task_label{"TASK_LABEL"};
-  BorrowSlot<const TaskCancellation*> task_cancellation{"TASK_CANCELLATION"};
+  BorrowSlot<ResultBlock*> task_cancellation{"TASK_CANCELLATION"};
   BorrowSlot<std::optional<Priority>> task_priority{"TASK_PRIORITY"};
   BorrowSlot<std::optional<TaskID>> task_id{"TASK_ID"};
   // The executor slots of a poll borrow: they point at the executor copy of the task being polled,

@@ -46,11 +46,7 @@ Executor Executor::create(std::string name, size_t requested_threads) {
   return Executor(std::move(inner));
 }
 
-taskloom::ErasedObserver Executor::spawn(taskloom::ErasedTask task) {
-  auto [spawned, observer] = std::move(task).into_spawned(*this);
-  enqueue_new(detail::TaskMessage::spawn(std::move(spawned)));
-  return std::move(observer);
-}
+taskloom::ErasedObserver Executor::spawn(taskloom::ErasedTask task) { return spawn_typed(std::move(task)); }
 
 taskloom::SpawnFuture Executor::spawn_async(taskloom::ErasedTask task) {
   return taskloom::make_spawn_future<taskloom::ErasedTask>(

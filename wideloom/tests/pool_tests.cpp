@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "recording_logger.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "taskloom/task.hpp"
+#include "taskloom/task_locals.hpp"
 #include "wideloom/executor.hpp"
 
 namespace {
@@ -213,6 +215,50 @@ TEST(Pool, ADroppedObserverLetsTheTaskGoWithoutPollingIt) {
   EXPECT_EQ(futures::block_on(blocker), 2);
   wait_until_drained(pool);
   EXPECT_EQ(polls->load(), 0);
+}
+
+// Pending once, keeping its waker and its cancellation handle outside; ready with a counted value
+// on the next poll.
+struct LeavesHandlesBehind {
+  struct Kept {
+    std::mutex lock;
+    std::optional<futures::Waker> waker;
+    std::optional<taskloom::TaskCancellation> cancellation;
+  };
+  struct Value {
+    std::shared_ptr<int> token;
+  };
+  std::shared_ptr<Kept> kept;
+  std::shared_ptr<int> token;
+  bool polled = false;
+  futures::Poll<Value> poll(const futures::Waker& waker) {
+    if (std::exchange(polled, true)) return Value{std::move(token)};
+    std::lock_guard lock(kept->lock);
+    kept->waker = waker;
+    kept->cancellation = taskloom::task_local::cancellation();
+    waker.wake_by_ref();
+    return futures::pending;
+  }
+};
+
+// A task, its result and its waker share one block: a waker and a cancellation handle kept after
+// the task finished still work, and neither keeps the task's value alive.
+TEST(Pool, HandlesKeptAfterTheTaskFinishedOutliveItWithoutKeepingItsValue) {
+  auto pool = wideloom::Executor::create("default", 2);
+  auto kept = std::make_shared<LeavesHandlesBehind::Kept>();
+  auto token = std::make_shared<int>(5);
+  std::weak_ptr<int> value_alive = token;
+  auto observer = pool.spawn(task_of(LeavesHandlesBehind{kept, std::move(token)}));
+  observer.detach();
+  { auto dropped = std::move(observer); }
+  wait_until_drained(pool);
+  std::lock_guard lock(kept->lock);
+  ASSERT_TRUE(kept->waker && kept->cancellation);
+  EXPECT_TRUE(value_alive.expired());  // released with the task, although the block is still held
+  EXPECT_TRUE(kept->cancellation->is_cancelled());
+  kept->waker->wake_by_ref();  // a stray wake of a finished task does nothing
+  kept->waker.reset();
+  kept->cancellation.reset();
 }
 
 TEST(Pool, ReleasingTheLastHandleEndsEveryWorkerWithAWarning) {

@@ -19,9 +19,10 @@ struct Never {
 
 TaskMessage never_ready_task() {
   auto task = taskloom::make_task("parked", taskloom::Hint::Unknown, taskloom::Priority::Unknown, nullptr, Never{});
-  auto [spawned, observer] = std::move(task).into_spawned(nullptr);
-  observer.detach();
-  return TaskMessage::spawn(std::move(spawned));
+  using Slot = wideloom::detail::TaskSlot<taskloom::SpawnedTaskRecord<Never, taskloom::Sendable>>;
+  auto spawned = Slot::spawn(std::move(task), nullptr);
+  spawned.second.detach();
+  return std::move(spawned.first);
 }
 
 // A task taken out of the channel; park() hands it to a closure that sends it back on `channel`.

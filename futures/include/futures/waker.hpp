@@ -10,11 +10,15 @@
 namespace futures {
 
 // What a waker points at. Implementations override wake_by_ref; the object is deleted when the last
-// waker referring to it goes away.
+// waker referring to it goes away, unless it overrides last_waker_gone (a target that lives inside a
+// larger block hands its share of the block back there instead).
 class WakeTarget {
  public:
   virtual ~WakeTarget() = default;
   virtual void wake_by_ref() = 0;
+
+ protected:
+  virtual void last_waker_gone() { delete this; }
 
  private:
   friend class Waker;
@@ -61,7 +65,7 @@ class Waker {
 
  private:
   void release() noexcept {
-    if (target_ && target_->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete target_;
+    if (target_ && target_->references_.fetch_sub(1, std::memory_order_acq_rel) == 1) target_->last_waker_gone();
     target_ = nullptr;
   }
   WakeTarget* target_ = nullptr;

@@ -90,11 +90,11 @@ class Observer {
   void drop() {
     if (!shared_) return;
     if (!detached_) {
-      shared_->observer_dropped.store(true, std::memory_order_release);
-      shared_->cancellation.cancel();
+      shared_->mark_observer_dropped();
+      shared_->cancel();
       if (auto hook = std::move(cancel_hook_)) hook->on_cancel();
     }
-    std::exchange(shared_, nullptr)->release();
+    std::exchange(shared_, nullptr)->release_party();
     cancel_hook_.reset();  // detached: released uncalled
   }
 

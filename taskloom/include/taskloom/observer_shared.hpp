@@ -1,9 +1,6 @@
 #pragma once
 // ObserverShared: the result block a spawned task shares with its observer, and ObserverSender, the
 // task's end of it.
-//
-// The block is counted by exactly two holders. Its lock orders delivery, observe and the release of
-// the task side; the waker slot and the two flags are read and written without it.
 
 #include <atomic>
 #include <cstdint>
@@ -13,8 +10,8 @@
 #include "futures/atomic_waker.hpp"
 #include "platform/fatal.hpp"
 #include "platform/poison_mutex.hpp"
-#include "platform/recycled_memory.hpp"
 #include "taskloom/observation.hpp"
+#include "taskloom/result_block.hpp"
 #include "taskloom/task_cancellation.hpp"
 
 namespace taskloom {
@@ -23,23 +20,21 @@ namespace detail {
 
 inline constexpr const char* kObserverLockPoisoned = "Observer lock poisoned";
 
-// Recycled memory: the spawning thread allocates it, and the thread that finishes the task usually
-// releases it.
+// The result block for a value of type T. Its lock orders delivery, observe and the release of the
+// task side; the waker slot and the flags are read and written without it. An executor may build its
+// own task record into a class derived from this one, with the handles that record needs.
 template <class T>
-struct ObserverShared : platform::Recycled {
-  explicit ObserverShared(TaskCancellation flag) : cancellation(std::move(flag)) {}
+class ObserverShared : public ResultBlock {
+ public:
+  explicit ObserverShared(uint32_t extra_handles = 0) : ResultBlock(extra_handles) {}
 
-  void release() {
-    if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-  }
-
-  std::atomic<uint32_t> references{2};
-  TaskCancellation cancellation;
   platform::PoisonMutex lock;
   ObservationState state = ObservationState::Pending;  // guarded by lock
   std::optional<T> value;                              // guarded by lock; present only when Ready
   futures::AtomicWaker waker;
-  std::atomic<bool> observer_dropped{false};
+
+ protected:
+  void release_value() override { value.reset(); }
 };
 
 }  // namespace detail
@@ -54,7 +49,10 @@ class ObserverSender {
   ~ObserverSender() { release(); }
 
   // True once the observer was dropped without being detached: nobody wants the value.
-  bool observer_dropped() const { return shared_->observer_dropped.load(std::memory_order_acquire); }
+  bool observer_dropped() const { return shared_->observer_dropped(); }
+  // A handle to the task's cancellation flag, which lives in the result block.
+  TaskCancellation cancellation() const { return TaskCancellation(*shared_); }
+  detail::ResultBlock& block() const { return *shared_; }
 
   // Stores the task's value and wakes the observer. A block gets at most one value.
   void deliver(T value) {
@@ -75,7 +73,7 @@ class ObserverSender {
   // The task side goes away, finished or not: a result still pending is cancelled.
   void release() {
     if (!shared_) return;
-    shared_->cancellation.cancel();
+    shared_->cancel();
     {
       auto guard = shared_->lock.lock(detail::kObserverLockPoisoned);
       switch (shared_->state) {
@@ -88,7 +86,7 @@ class ObserverSender {
         case ObservationState::Cancelled: platform::fatal("Observer cancelled");
       }
     }
-    std::exchange(shared_, nullptr)->release();
+    std::exchange(shared_, nullptr)->release_party();
   }
 
   detail::ObserverShared<T>* shared_;

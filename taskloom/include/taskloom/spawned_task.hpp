@@ -110,7 +110,8 @@ class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
   TaskID task_id() const override { return task_id_; }
   Hint hint() const override { return hint_; }
   Priority priority() const override { return priority_; }
-  const TaskCancellation& cancellation() const { return cancellation_; }
+  // A handle to the task's cancellation flag.
+  TaskCancellation cancellation() const { return observer_sender_.cancellation(); }
 
   // For an executor that drives the future itself (the main-thread executor): takes the future out;
   // everything else, the task's side of the result block included, is released with the record.
@@ -121,10 +122,9 @@ class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
   friend class BasicTask;
 
   SpawnedTaskRecord(std::string label, platform::Instant poll_after, F future, ObserverSender<Output> sender,
-                    std::unique_ptr<CompletionHook<Output>> hook, TaskCancellation cancellation,
-                    ExecutorCopy executor, TaskID task_id, Hint hint, Priority priority)
+                    std::unique_ptr<CompletionHook<Output>> hook, ExecutorCopy executor, TaskID task_id, Hint hint,
+                    Priority priority)
       : executor_(std::move(executor)),
-        cancellation_(std::move(cancellation)),
         label_(std::move(label)),
         completion_hook_(std::move(hook)),
         observer_sender_(std::move(sender)),
@@ -135,15 +135,14 @@ class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
         priority_(priority) {}
 
   futures::Poll<Output> poll_future_in_scope(const futures::Waker& waker) {
-    TaskLocalScope scope(label_, cancellation_, priority_, task_id_, detail::borrow_executor(executor_));
+    TaskLocalScope scope(label_, observer_sender_.block(), priority_, task_id_, detail::borrow_executor(executor_));
     return future_.poll(waker);
   }
 
   // Members are destroyed in reverse order of declaration. That is the release order of a spawned
   // task: the future first, then the observer sender (which cancels a result still pending), the
-  // completion hook, the label, the cancellation reference and last the executor copy.
+  // completion hook, the label and last the executor copy.
   [[no_unique_address]] ExecutorCopy executor_;
-  TaskCancellation cancellation_;
   std::optional<std::string> label_;
   std::unique_ptr<CompletionHook<Output>> completion_hook_;
   ObserverSender<Output> observer_sender_;

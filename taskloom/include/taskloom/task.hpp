@@ -29,7 +29,6 @@
 #include "taskloom/observer_shared.hpp"
 #include "taskloom/priority.hpp"
 #include "taskloom/spawned_task.hpp"
-#include "taskloom/task_cancellation.hpp"
 #include "taskloom/task_id.hpp"
 
 namespace taskloom {
@@ -92,6 +91,15 @@ class BasicTask {
     return std::move(*this).template split<Record>(detail::NoExecutor{});
   }
 
+  // For an executor that keeps the record and the result block in one allocation: builds the
+  // record that delivers into `result`, a fresh block that the task's observer will share (made
+  // with `Observer<Output>(&result, task_id, nullptr)`).
+  template <class SpawnedRecord>
+  SpawnedRecord into_record(detail::ObserverShared<Output>& result, typename SpawnedRecord::ExecutorCopy executor) && {
+    return SpawnedRecord(std::move(label_), poll_after_, std::move(future_), ObserverSender<Output>(&result),
+                         std::move(completion_hook_), std::move(executor), task_id_, hint_, priority_);
+  }
+
   const std::string& label() const { return label_; }
   platform::Instant poll_after() const { return poll_after_; }
   // No caller of this program moves poll_after later; executors must not poll before it.
@@ -116,14 +124,11 @@ class BasicTask {
 
   template <class SpawnedRecord>
   std::pair<SpawnedRecord, Observer<Output>> split(typename SpawnedRecord::ExecutorCopy executor) && {
-    TaskCancellation cancellation;
-    auto* shared = new detail::ObserverShared<Output>(cancellation);
-    SpawnedRecord record(std::move(label_), poll_after_, std::move(future_), ObserverSender<Output>(shared),
-                         std::move(completion_hook_), std::move(cancellation), std::move(executor), task_id_, hint_,
-                         priority_);
+    auto* result = new detail::ObserverShared<Output>();
+    const TaskID task_id = task_id_;
+    SpawnedRecord record = std::move(*this).template into_record<SpawnedRecord>(*result, std::move(executor));
     // No executor of this program hands out a cancel hook.
-    Observer<Output> observer(shared, task_id_, nullptr);
-    return {std::move(record), std::move(observer)};
+    return {std::move(record), Observer<Output>(result, task_id, nullptr)};
   }
 
   std::string label_;

@@ -1,28 +1,34 @@
 #pragma once
-// TaskCancellation: a shared flag that says nobody waits for a task any more. The observer sets it
-// when it is dropped undetached, and the task side sets it whenever it is released. Code running
-// inside a task can read it through the task-locals.
+// TaskCancellation: a handle to the flag that says nobody waits for a task any more. The observer
+// sets it when it is dropped undetached, and the task side sets it whenever it is released. Code
+// running inside a task can read it through the task-locals. The flag lives in the task's result
+// block; a handle keeps that block's memory, never the task's value.
 
-#include <atomic>
-#include <memory>
+#include <utility>
 
-#include "platform/recycled_memory.hpp"
+#include "taskloom/result_block.hpp"
 
 namespace taskloom {
 
 class TaskCancellation {
  public:
-  TaskCancellation()
-      : flag_(std::allocate_shared<std::atomic<bool>>(platform::RecyclingAllocator<std::atomic<bool>>(), false)) {}
+  explicit TaskCancellation(detail::ResultBlock& block) : block_(&block) { block_->retain_handle(); }
+  TaskCancellation(const TaskCancellation& other) : TaskCancellation(*other.block_) {}
+  TaskCancellation& operator=(const TaskCancellation& other) {
+    TaskCancellation copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  ~TaskCancellation() { block_->release_handle(); }
 
-  bool is_cancelled() const { return flag_->load(std::memory_order_acquire); }
-  void cancel() const { flag_->store(true, std::memory_order_release); }
+  bool is_cancelled() const { return block_->is_cancelled(); }
+  void cancel() const { block_->cancel(); }
 
   // True when both refer to the same task's flag.
-  bool same_flag(const TaskCancellation& other) const { return flag_ == other.flag_; }
+  bool same_flag(const TaskCancellation& other) const { return block_ == other.block_; }
 
  private:
-  std::shared_ptr<std::atomic<bool>> flag_;
+  detail::ResultBlock* block_;
 };
 
 }  // namespace taskloom

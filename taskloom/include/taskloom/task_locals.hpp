@@ -34,10 +34,11 @@ std::unique_ptr<TaskloomStaticExecutor> static_executor();  // TASK_STATIC_EXECU
 // in the same order (label, cancellation, priority, id, executor, static executor), whatever the
 // poll did meanwhile. Scopes nest: an in-place poll inside another task's poll restores the outer
 // task's values. A task without an executor leaves TASK_EXECUTOR as the enclosing poll had it.
-// `label`, `cancellation` and `executor` are borrowed: they must outlive the scope.
+// `label`, `cancellation` (the task's result block) and `executor` are borrowed: they must outlive
+// the scope.
 class TaskLocalScope {
  public:
-  TaskLocalScope(const std::optional<std::string>& label, const TaskCancellation& cancellation, Priority priority,
+  TaskLocalScope(const std::optional<std::string>& label, detail::ResultBlock& cancellation, Priority priority,
                  TaskID id, const TaskloomExecutor* executor);
   ~TaskLocalScope();
   TaskLocalScope(const TaskLocalScope&) = delete;
@@ -45,7 +46,7 @@ class TaskLocalScope {
 
  private:
   const std::optional<std::string>* saved_label_ = nullptr;
-  const TaskCancellation* saved_cancellation_ = nullptr;
+  detail::ResultBlock* saved_cancellation_ = nullptr;
   std::optional<Priority> saved_priority_;
   std::optional<TaskID> saved_id_;
   const TaskloomExecutor* saved_executor_ = nullptr;

@@ -50,9 +50,7 @@ class Executor final : public taskloom::TaskloomExecutor {
   template <futures::Pollable F>
     requires(!std::same_as<F, taskloom::ErasedFuture>)
   taskloom::Observer<futures::poll_output_t<F>> spawn(taskloom::Task<F> task) {
-    auto [spawned, observer] = std::move(task).into_spawned(*this);
-    enqueue_new(detail::TaskMessage::spawn(std::move(spawned)));
-    return std::move(observer);
+    return spawn_typed(std::move(task));
   }
 
   const std::string& name() const;
@@ -67,6 +65,14 @@ class Executor final : public taskloom::TaskloomExecutor {
   };
 
   explicit Executor(std::shared_ptr<Inner> inner) : imp_{std::move(inner)} {}
+  // Both spawns: the task, its result and its requeue slot in one block.
+  template <futures::Pollable F>
+  taskloom::Observer<futures::poll_output_t<F>> spawn_typed(taskloom::Task<F> task) {
+    using Slot = detail::TaskSlot<taskloom::SpawnedTaskRecord<F, taskloom::Sendable, Executor>>;
+    auto spawned = Slot::spawn(std::move(task), *this);
+    enqueue_new(std::move(spawned.first));
+    return std::move(spawned.second);
+  }
   // Counts the task as running and sends it to the workers.
   void enqueue_new(detail::TaskMessage task) const;
 

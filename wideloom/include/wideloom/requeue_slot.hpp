@@ -1,6 +1,6 @@
 #pragma once
-// The requeue slot of a task in the pool, which is also the task's waker and the block the task
-// lives in: one allocation per spawned task.
+// The requeue slot of a task in the pool, which is also the task's waker, and the block the task
+// and its result live in: one allocation per spawned task.
 //
 // The slot is one signed word:
 //   -1        empty: the task is queued or being polled, no wake recorded
@@ -9,10 +9,9 @@
 // Only compare-and-swap changes it, except the plain store of -1 by the worker that has just taken
 // the task out of the channel. Whoever moves a closure pointer out of the word owns the closure.
 //
-// The block is counted by its wakers. The task inside it is released by whoever owns the task (the
-// message in the channel, or the parked closure) when the task finishes or is dropped; the block
-// itself goes with the last waker, so a stray waker kept by someone else never touches a released
-// task, only the word.
+// The task inside the block is released by whoever owns the task (the message in the channel, or the
+// parked closure) when the task finishes or is dropped; the block itself outlives the last waker, so
+// a stray waker kept by someone else never touches a released task, only the word.
 
 #include <atomic>
 #include <cstdint>
@@ -22,7 +21,9 @@
 #include "futures/poll.hpp"
 #include "futures/unit.hpp"
 #include "futures/waker.hpp"
-#include "platform/recycled_memory.hpp"
+#include "taskloom/observer.hpp"
+#include "taskloom/observer_shared.hpp"
+#include "taskloom/task_id.hpp"
 
 namespace wideloom::detail {
 
@@ -42,18 +43,42 @@ class RequeueSlot : public futures::WakeTarget {
   std::atomic<intptr_t> word{kEmpty};
 };
 
-// The slot with a spawned task record of type Record in it. Its memory is recycled: the spawning
-// thread allocates it and a worker releases it.
-template <class Record>
-class TaskSlot final : public RequeueSlot, public platform::Recycled {
- public:
-  explicit TaskSlot(Record record) : record_(std::move(record)) {}
+class TaskMessage;
 
-  futures::Poll<futures::Unit> poll_task(const futures::Waker& waker) override { return record_->poll(waker); }
-  void release_task() override { record_.reset(); }
+// The block of a spawned task: its requeue slot (also its waker), its result block and its record,
+// in one recycled allocation that the spawning thread makes and a worker usually releases. The
+// wakers together hold one handle on the result block, so the block goes when the last waker, the
+// observer and every cancellation handle are gone; the record goes earlier, with the task.
+template <class Record>
+class TaskSlot final : public RequeueSlot, public taskloom::detail::ObserverShared<typename Record::Output> {
+ public:
+  using Output = typename Record::Output;
+
+  // Splits `task` into the first message that carries it and the caller's observer.
+  template <class Task>
+  static std::pair<TaskMessage, taskloom::Observer<Output>> spawn(Task task, typename Record::ExecutorCopy executor);
+
+  futures::Poll<futures::Unit> poll_task(const futures::Waker& waker) override { return record_.poll(waker); }
+  void release_task() override {
+    if (!record_live_) return;
+    record_live_ = false;
+    record_.~Record();
+  }
 
  private:
-  std::optional<Record> record_;
+  template <class Task>
+  TaskSlot(Task task, typename Record::ExecutorCopy executor)
+      : taskloom::detail::ObserverShared<Output>(kWakersHandle),
+        record_(std::move(task).template into_record<Record>(*this, std::move(executor))) {}
+  ~TaskSlot() override { release_task(); }
+
+  void last_waker_gone() override { this->release_handle(); }
+
+  static constexpr uint32_t kWakersHandle = 1;
+  union {
+    Record record_;  // built in place; released by release_task
+  };
+  bool record_live_ = true;
 };
 
 // A task on its way through the pool: one counted reference to its slot, which is also the waker
@@ -61,12 +86,8 @@ class TaskSlot final : public RequeueSlot, public platform::Recycled {
 // carries (a task still queued when the pool goes away is released this way).
 class TaskMessage {
  public:
-  // A new block for `record`, carried by its first message.
-  template <class Record>
-  static TaskMessage spawn(Record record) {
-    auto* slot = new TaskSlot<Record>(std::move(record));
-    return TaskMessage(futures::Waker::adopt(slot), slot);
-  }
+  // The first message of a freshly made slot, which takes over the slot's first waker reference.
+  static TaskMessage adopt(RequeueSlot* fresh_slot) { return TaskMessage(futures::Waker::adopt(fresh_slot), fresh_slot); }
 
   TaskMessage(TaskMessage&& other) noexcept
       : waker_(std::move(other.waker_)), slot_(std::exchange(other.slot_, nullptr)) {}
@@ -85,5 +106,15 @@ class TaskMessage {
   futures::Waker waker_;  // the reference this message holds
   RequeueSlot* slot_;     // the waker's target; null once moved from
 };
+
+template <class Record>
+template <class Task>
+std::pair<TaskMessage, taskloom::Observer<typename Record::Output>> TaskSlot<Record>::spawn(
+    Task task, typename Record::ExecutorCopy executor) {
+  const taskloom::TaskID task_id = task.task_id();
+  auto* slot = new TaskSlot(std::move(task), std::move(executor));
+  // No executor of this program hands out a cancel hook.
+  return {TaskMessage::adopt(slot), taskloom::Observer<Output>(slot, task_id, nullptr)};
+}
 
 }  // namespace wideloom::detail
