@@ -121,9 +121,9 @@ class SpawnedTaskRecord final : public SpawnedTaskObject<Binding> {
   template <futures::Pollable, TaskBinding>
   friend class BasicTask;
 
-  SpawnedTaskRecord(std::string label, platform::Instant poll_after, F future, ObserverSender<Output> sender,
-                    std::unique_ptr<CompletionHook<Output>> hook, ExecutorCopy executor, TaskID task_id, Hint hint,
-                    Priority priority)
+  SpawnedTaskRecord(std::string&& label, platform::Instant poll_after, F&& future, ObserverSender<Output> sender,
+                    std::unique_ptr<CompletionHook<Output>>&& hook, ExecutorCopy&& executor, TaskID task_id,
+                    Hint hint, Priority priority)
       : executor_(std::move(executor)),
         label_(std::move(label)),
         completion_hook_(std::move(hook)),

@@ -112,8 +112,8 @@ class BasicTask {
   template <futures::Pollable, TaskBinding>
   friend class BasicTask;
 
-  BasicTask(std::string label, platform::Instant poll_after, F future,
-            std::unique_ptr<CompletionHook<Output>> completion_hook, TaskID task_id, Hint hint, Priority priority)
+  BasicTask(std::string&& label, platform::Instant poll_after, F&& future,
+            std::unique_ptr<CompletionHook<Output>>&& completion_hook, TaskID task_id, Hint hint, Priority priority)
       : label_(std::move(label)),
         poll_after_(poll_after),
         future_(std::move(future)),

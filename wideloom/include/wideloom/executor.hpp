@@ -67,7 +67,7 @@ class Executor final : public taskloom::TaskloomExecutor {
   explicit Executor(std::shared_ptr<Inner> inner) : imp_{std::move(inner)} {}
   // Both spawns: the task, its result and its requeue slot in one block.
   template <futures::Pollable F>
-  taskloom::Observer<futures::poll_output_t<F>> spawn_typed(taskloom::Task<F> task) {
+  taskloom::Observer<futures::poll_output_t<F>> spawn_typed(taskloom::Task<F>&& task) {
     using Slot = detail::TaskSlot<taskloom::SpawnedTaskRecord<F, taskloom::Sendable, Executor>>;
     auto spawned = Slot::spawn(std::move(task), *this);
     enqueue_new(std::move(spawned.first));

@@ -56,7 +56,7 @@ class TaskSlot final : public RequeueSlot, public taskloom::detail::ObserverShar
 
   // Splits `task` into the first message that carries it and the caller's observer.
   template <class Task>
-  static std::pair<TaskMessage, taskloom::Observer<Output>> spawn(Task task, typename Record::ExecutorCopy executor);
+  static std::pair<TaskMessage, taskloom::Observer<Output>> spawn(Task&& task, typename Record::ExecutorCopy executor);
 
   futures::Poll<futures::Unit> poll_task(const futures::Waker& waker) override { return record_.poll(waker); }
   void release_task() override {
@@ -67,9 +67,9 @@ class TaskSlot final : public RequeueSlot, public taskloom::detail::ObserverShar
 
  private:
   template <class Task>
-  TaskSlot(Task task, typename Record::ExecutorCopy executor)
+  TaskSlot(Task&& task, typename Record::ExecutorCopy executor)
       : taskloom::detail::ObserverShared<Output>(kWakersHandle),
-        record_(std::move(task).template into_record<Record>(*this, std::move(executor))) {}
+        record_(std::forward<Task>(task).template into_record<Record>(*this, std::move(executor))) {}
   ~TaskSlot() override { release_task(); }
 
   void last_waker_gone() override { this->release_handle(); }
@@ -110,9 +110,9 @@ class TaskMessage {
 template <class Record>
 template <class Task>
 std::pair<TaskMessage, taskloom::Observer<typename Record::Output>> TaskSlot<Record>::spawn(
-    Task task, typename Record::ExecutorCopy executor) {
+    Task&& task, typename Record::ExecutorCopy executor) {
   const taskloom::TaskID task_id = task.task_id();
-  auto* slot = new TaskSlot(std::move(task), std::move(executor));
+  auto* slot = new TaskSlot(std::forward<Task>(task), std::move(executor));
   // No executor of this program hands out a cancel hook.
   return {TaskMessage::adopt(slot), taskloom::Observer<Output>(slot, task_id, nullptr)};
 }
