@@ -54,6 +54,12 @@ struct CacheOwner {
 };
 thread_local CacheOwner t_cache_owner;
 
+void prefetch_for_writing(const void* block, std::size_t bytes) {
+  constexpr std::size_t kCacheLine = 64;
+  const char* start = static_cast<const char*>(block);
+  for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset, 1);
+}
+
 std::size_t size_index(std::size_t bytes) { return (bytes - 1) / kStep; }
 bool recyclable(std::size_t bytes) { return kRecycle && bytes > 0 && bytes <= kLargest; }
 
@@ -78,8 +84,8 @@ void* recycled_allocate(std::size_t bytes) {
     if (FreeBlock* block = cache) {
       cache = block->next;
       // The next block was last written by the thread that released it: fetching it now, long
-      // before the next allocation of this size, hides that cache miss behind this caller's work.
-      if (cache) __builtin_prefetch(cache, 1);
+      // before the next allocation of this size, hides those cache misses behind this caller's work.
+      if (cache) prefetch_for_writing(cache, (index + 1) * kStep);
       return block;
     }
   }

@@ -43,7 +43,8 @@ template <class T>
 class ObserverSender {
  public:
   explicit ObserverSender(detail::ObserverShared<T>* shared) : shared_(shared) {}
-  ObserverSender(ObserverSender&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
+  ObserverSender(ObserverSender&& other) noexcept
+      : shared_(std::exchange(other.shared_, nullptr)), delivered_(other.delivered_) {}
   ObserverSender& operator=(ObserverSender&&) = delete;
   ObserverSender(const ObserverSender&) = delete;
   ~ObserverSender() { release(); }
@@ -62,6 +63,7 @@ class ObserverSender {
         shared_->value.emplace(std::move(value));
         shared_->state = ObservationState::Ready;
         shared_->waker.wake();
+        delivered_ = true;
         return;
       case ObservationState::Ready: platform::fatal("Observer already has a value");
       case ObservationState::Done: platform::fatal("Observer already completed");
@@ -70,11 +72,12 @@ class ObserverSender {
   }
 
  private:
-  // The task side goes away, finished or not: a result still pending is cancelled.
+  // The task side goes away, finished or not: a result still pending is cancelled. After a
+  // delivery the result is Ready or Done for good, so there is nothing to look at under the lock.
   void release() {
     if (!shared_) return;
     shared_->cancel();
-    {
+    if (!delivered_) {
       auto guard = shared_->lock.lock(detail::kObserverLockPoisoned);
       switch (shared_->state) {
         case ObservationState::Pending:
@@ -90,6 +93,7 @@ class ObserverSender {
   }
 
   detail::ObserverShared<T>* shared_;
+  bool delivered_ = false;
 };
 
 }  // namespace taskloom
