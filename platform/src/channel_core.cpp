@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Called with the channel's mutex held: a waiter unregisters under the same mutex, so it is still
+// Called with the waiters' mutex held: a waiter unregisters under the same mutex, so it is still
 // alive here, and once its own mutex is taken it stays alive until the wake is delivered (the
 // waiter passes through its mutex before it goes away).
 bool ChannelCore::claim_locked(const Registration& registration) {
@@ -18,12 +18,18 @@ bool ChannelCore::claim_locked(const Registration& registration) {
   return true;
 }
 
-ChannelCore::PendingWake ChannelCore::claim_waiter_locked() {
-  if (searching_ > 0) return PendingWake();  // that one takes the message, and wakes the next
+void ChannelCore::wake_one_waiter() {
+  // Follows the sender's publishing store; see the header for why no wake is lost.
+  if (registered_.load(std::memory_order_seq_cst) == 0) return;
+  PendingWake wake;  // delivered after the lock is released
+  std::lock_guard lock(waiters_mutex_);
+  if (searching_ > 0) return;  // that one takes the message, and wakes the next
   for (const Registration& r : waiters_) {
-    if (claim_locked(r)) return PendingWake(r.waiter);
+    if (claim_locked(r)) {
+      wake = PendingWake(r.waiter);
+      return;
+    }
   }
-  return PendingWake();
 }
 
 void ChannelCore::PendingWake::deliver() {
@@ -34,26 +40,34 @@ void ChannelCore::PendingWake::deliver() {
   waiter->mutex.unlock();
 }
 
-void ChannelCore::add_sender() {
-  std::lock_guard lock(mutex);
-  ++senders;
-}
+void ChannelCore::add_sender() { senders_.fetch_add(1, std::memory_order_relaxed); }
 
 void ChannelCore::remove_sender() {
-  std::vector<PendingWake> wakes;
-  {
-    std::lock_guard lock(mutex);
-    if (--senders > 0) return;
-    // Disconnected: every waiter must look again and see it.
-    for (const Registration& r : waiters_) {
-      if (claim_locked(r)) wakes.push_back(PendingWake(r.waiter));
-    }
+  if (senders_.fetch_sub(1, std::memory_order_seq_cst) != 1) return;
+  // Disconnected: every waiter must look again and see it.
+  if (registered_.load(std::memory_order_seq_cst) == 0) return;
+  std::vector<PendingWake> wakes;  // delivered after the lock is released
+  std::lock_guard lock(waiters_mutex_);
+  for (const Registration& r : waiters_) {
+    if (claim_locked(r)) wakes.push_back(PendingWake(r.waiter));
   }
 }
 
-void ChannelCore::add_receiver() {
-  std::lock_guard lock(mutex);
-  ++receivers;
+void ChannelCore::add_receiver() { receivers_.fetch_add(1, std::memory_order_relaxed); }
+
+bool ChannelCore::remove_receiver() { return receivers_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+
+void ChannelCore::register_waiter(Waiter& waiter, int index) {
+  std::lock_guard lock(waiters_mutex_);
+  waiters_.push_back({&waiter, index});
+  registered_.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void ChannelCore::unregister_waiter(Waiter& waiter, int index) {
+  std::lock_guard lock(waiters_mutex_);
+  waiters_.erase(std::find_if(waiters_.begin(), waiters_.end(), [&](const Registration& r) { return r.waiter == &waiter; }));
+  registered_.fetch_sub(1, std::memory_order_relaxed);
+  if (waiter.claimed_by.load(std::memory_order_acquire) == index) --searching_;
 }
 
 std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
@@ -61,14 +75,13 @@ std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
   ChannelCore::Waiter waiter;
   size_t registered = 0;
   std::optional<size_t> ready_now;
-  for (; registered < cores.size(); ++registered) {
+  // Registered first, looked at after: a sender that publishes meanwhile either sees the
+  // registration or its message is seen here.
+  while (registered < cores.size() && !ready_now) {
     ChannelCore* core = cores[registered];
-    std::lock_guard lock(core->mutex);
-    if (core->ready_locked()) {
-      ready_now = registered;
-      break;
-    }
-    core->waiters_.push_back({&waiter, static_cast<int>(registered)});
+    core->register_waiter(waiter, static_cast<int>(registered));
+    if (core->ready()) ready_now = registered;
+    ++registered;
   }
   if (!ready_now) {
     std::unique_lock lock(waiter.mutex);
@@ -80,13 +93,7 @@ std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
       }
     }
   }
-  for (size_t i = 0; i < registered; ++i) {
-    ChannelCore* core = cores[i];
-    std::lock_guard lock(core->mutex);
-    auto& list = core->waiters_;
-    list.erase(std::find_if(list.begin(), list.end(), [&](const ChannelCore::Registration& r) { return r.waiter == &waiter; }));
-    if (waiter.claimed_by.load(std::memory_order_acquire) == static_cast<int>(i)) --core->searching_;
-  }
+  for (size_t i = 0; i < registered; ++i) cores[i]->unregister_waiter(waiter, static_cast<int>(i));
   // A sender that claimed this waiter holds its mutex until the wake is delivered.
   { std::lock_guard pass_through(waiter.mutex); }
   if (ready_now) return ready_now;

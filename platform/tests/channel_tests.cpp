@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,6 +16,22 @@ using platform::Instant;
 using platform::RecvStatus;
 
 Instant in(platform::Duration from_now) { return *Instant::now().checked_add(from_now); }
+
+// A message that counts the live objects of its kind: one released twice, or never, shows.
+struct Counted {
+  Counted(std::atomic<int>& live, int id) : live(&live), id(id) { ++live; }
+  Counted(Counted&& other) noexcept : live(other.live), id(other.id) { ++*live; }
+  Counted& operator=(Counted&& other) noexcept {
+    id = other.id;
+    return *this;
+  }
+  ~Counted() { --*live; }
+  std::atomic<int>* live;
+  int id;
+};
+
+// More messages than fit in three of the queue's segments.
+constexpr int kSeveralSegments = 100;
 
 TEST(ChannelTest, DeliversInOrderThenReportsDisconnectionAfterDraining) {
   auto [sender, receiver] = platform::channel<int>();
@@ -101,6 +118,129 @@ TEST(ChannelTest, SelectTakesWhicheverChannelAnswers) {
   auto third = platform::select(task_receiver, control_receiver);
   ASSERT_EQ(third.index(), 1u);
   EXPECT_EQ(std::get<1>(third).status, RecvStatus::Disconnected);
+}
+
+TEST(ChannelTest, DisconnectionWithAPartlyReadSegmentDeliversTheRestInOrderFirst) {
+  std::atomic<int> live{0};
+  {
+    auto [sender, receiver] = platform::channel<Counted>();
+    for (int i = 0; i < kSeveralSegments; ++i) ASSERT_TRUE(sender.send(Counted(live, i)));
+    for (int i = 0; i < 45; ++i) ASSERT_EQ(receiver.try_recv().value->id, i);
+    { auto dropped = std::move(sender); }
+    for (int i = 45; i < kSeveralSegments; ++i) ASSERT_EQ(receiver.recv().value->id, i);
+    EXPECT_EQ(receiver.recv().status, RecvStatus::Disconnected);
+    EXPECT_EQ(live.load(), 0);
+  }
+  EXPECT_EQ(live.load(), 0);
+}
+
+TEST(ChannelTest, TheLastReceiverReleasesAPartlyReadQueueOnceAndLaterSendsFail) {
+  std::atomic<int> live{0};
+  auto [sender, receiver] = platform::channel<Counted>();
+  platform::Receiver<Counted> copy = receiver;
+  for (int i = 0; i < kSeveralSegments; ++i) ASSERT_TRUE(sender.send(Counted(live, i)));
+  for (int i = 0; i < 45; ++i) ASSERT_EQ(receiver.try_recv().value->id, i);
+  { auto dropped = std::move(receiver); }
+  EXPECT_EQ(live.load(), kSeveralSegments - 45);  // a receiver copy remains
+  EXPECT_EQ(copy.try_recv().value->id, 45);
+  { auto dropped = std::move(copy); }
+  EXPECT_EQ(live.load(), 0);
+  EXPECT_FALSE(sender.send(Counted(live, -1)));
+  EXPECT_EQ(live.load(), 0);
+}
+
+// Abandoned messages are released outside the channel's locks: here each one sends on its own
+// channel while it is released (and is refused, since no receiver is left).
+TEST(ChannelTest, AbandonedMessagesMayUseTheChannelWhileTheyAreReleased) {
+  struct SendsWhenReleased {
+    platform::Sender<SendsWhenReleased>* sender = nullptr;
+    std::atomic<int>* refused = nullptr;
+    SendsWhenReleased() = default;
+    SendsWhenReleased(platform::Sender<SendsWhenReleased>* sender, std::atomic<int>* refused)
+        : sender(sender), refused(refused) {}
+    SendsWhenReleased(SendsWhenReleased&& other) noexcept
+        : sender(std::exchange(other.sender, nullptr)), refused(other.refused) {}
+    ~SendsWhenReleased() {
+      if (sender && !sender->send(SendsWhenReleased())) ++*refused;
+    }
+  };
+  std::atomic<int> refused{0};
+  auto [sender, receiver] = platform::channel<SendsWhenReleased>();
+  for (int i = 0; i < kSeveralSegments; ++i) ASSERT_TRUE(sender.send(SendsWhenReleased(&sender, &refused)));
+  { auto dropped = std::move(receiver); }
+  EXPECT_EQ(refused.load(), kSeveralSegments);
+}
+
+// One sender and one receiver in lockstep: the receiver goes to wait for every message (or for the
+// disconnection) just as the other side sends it, thousands of times. A wake that is lost leaves
+// the receiver waiting until the deadline, which fails the test instead of hanging it.
+class LockstepRounds {
+ public:
+  static constexpr int kRounds = 20000;
+
+  // `trigger(round)` runs on another thread once the receiver has finished the round before;
+  // `wait(round, give_up)` answers whether the round's outcome arrived in time. `stop` runs on the
+  // other thread at its end, to release a wait that has no deadline of its own.
+  template <class Trigger, class Wait, class Stop>
+  void run(Trigger trigger, Wait wait, Stop stop) {
+    const Instant give_up = in(20s);
+    std::atomic<int> finished{0};
+    std::thread other([&] {
+      for (int round = 0; round < kRounds; ++round) {
+        while (finished.load() < round && Instant::now() < give_up) {
+        }
+        if (finished.load() < round) break;
+        trigger(round);
+      }
+      stop();
+    });
+    int round = 0;
+    for (; round < kRounds; ++round) {
+      if (!wait(round, give_up)) break;
+      finished.store(round + 1);
+    }
+    other.join();
+    EXPECT_EQ(round, kRounds) << "round " << round << " was never woken";
+  }
+};
+
+TEST(ChannelStressTest, AReceiverWaitingInEveryRoundIsAlwaysWoken) {
+  {
+    SCOPED_TRACE("a message wakes recv");
+    auto [sender, receiver] = platform::channel<int>();
+    LockstepRounds().run([&sender = sender](int round) { sender.send(round); },
+                         [&receiver = receiver](int round, Instant give_up) {
+                           auto received = receiver.recv_until(give_up);
+                           return received.has_message() && *received.value == round;
+                         },
+                         [] {});
+  }
+  {
+    SCOPED_TRACE("a disconnection wakes recv");
+    std::vector<platform::Sender<int>> senders;
+    std::vector<platform::Receiver<int>> receivers;
+    for (int i = 0; i < LockstepRounds::kRounds; ++i) {
+      auto [sender, receiver] = platform::channel<int>();
+      senders.push_back(std::move(sender));
+      receivers.push_back(std::move(receiver));
+    }
+    LockstepRounds().run([&](int round) { senders[round] = platform::Sender<int>(); },
+                         [&](int round, Instant give_up) {
+                           return receivers[round].recv_until(give_up).status == RecvStatus::Disconnected;
+                         },
+                         [] {});
+  }
+  {
+    SCOPED_TRACE("a message wakes select");
+    auto [sender, receiver] = platform::channel<int>();
+    auto [control_sender, control_receiver] = platform::channel<int>();
+    LockstepRounds().run([&sender = sender](int round) { sender.send(round); },
+                         [&receiver = receiver, &control = control_receiver](int round, Instant) {
+                           auto outcome = platform::select(control, receiver);
+                           return outcome.index() == 1 && std::get<1>(outcome).value == round;
+                         },
+                         [&control_sender = control_sender] { control_sender = platform::Sender<int>(); });
+  }
 }
 
 // Many producers and consumers: every message arrives exactly once and nobody sleeps through one.

@@ -5,18 +5,15 @@
 // `select` waits on two channels at once.
 
 #include <chrono>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "platform/channel_core.hpp"
 #include "platform/fatal.hpp"
 #include "platform/instant.hpp"
-#include "platform/channel_core.hpp"
-#include "platform/recycled_memory.hpp"
+#include "platform/segment_queue.hpp"
 
 namespace platform {
 
@@ -41,18 +38,10 @@ std::pair<Sender<T>, Receiver<T>> channel();
 
 namespace channel_detail {
 
-// The queue's blocks are recycled: the sending thread allocates them and a receiving thread lets
-// them go.
 template <class T>
-using QueueAllocator =
-    std::conditional_t<alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, RecyclingAllocator<T>, std::allocator<T>>;
-
-template <class T>
-using Queue = std::deque<T, QueueAllocator<T>>;
-
-template <class T>
-struct State : ChannelCore {
-  Queue<T> queue;
+struct State final : ChannelCore {
+  SegmentQueue<T> queue;
+  bool has_message() override { return queue.has_message(); }
 };
 
 }  // namespace channel_detail
@@ -76,12 +65,8 @@ class Sender {
   // False when every receiving end is gone; the value is then dropped.
   bool send(T value) {
     if (!state_) fatal("send on an empty channel Sender");
-    ChannelCore::PendingWake wake;  // delivered after the lock is released
-    std::lock_guard lock(state_->mutex);
-    if (state_->receivers == 0) return false;  // `value` is destroyed outside the lock
-    state_->queue.push_back(std::move(value));
-    ++state_->queued;
-    wake = state_->claim_waiter_locked();
+    if (!state_->queue.try_push(std::move(value))) return false;  // `value` is destroyed outside the lock
+    state_->wake_one_waiter();
     return true;
   }
 
@@ -104,32 +89,20 @@ class Receiver {
     return *this;
   }
   ~Receiver() {
-    if (!state_) return;
-    channel_detail::Queue<T> abandoned;
-    {
-      std::lock_guard lock(state_->mutex);
-      if (--state_->receivers == 0) {
-        abandoned.swap(state_->queue);
-        state_->queued = 0;
-      }
-    }
-    // Queued messages nobody can receive any more are released here, outside the lock, so that
-    // their destructors may use the channel.
+    if (!state_ || !state_->remove_receiver()) return;
+    // Queued messages nobody can receive any more are released here, outside the queue's locks,
+    // so that their destructors may use the channel.
+    auto abandoned = state_->queue.close();
   }
 
   // Message, Empty or Disconnected; never waits.
   Received<T> try_recv() {
-    ChannelCore::PendingWake wake;  // delivered after the lock is released
-    std::lock_guard lock(core().mutex);
-    if (!state_->queue.empty()) {
-      T value = std::move(state_->queue.front());
-      state_->queue.pop_front();
-      --state_->queued;
-      // More left behind: the next waiting receiver takes over.
-      if (state_->queued > 0) wake = state_->claim_waiter_locked();
-      return Received<T>::message(std::move(value));
-    }
-    return Received<T>::without(state_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty);
+    auto& state = checked_state();
+    if (Received<T> received = take(state); received.has_message()) return received;
+    if (!state.senders_gone()) return Received<T>::without(RecvStatus::Empty);
+    // Whatever the departed senders sent is visible now: drain it before reporting disconnection.
+    if (Received<T> received = take(state); received.has_message()) return received;
+    return Received<T>::without(RecvStatus::Disconnected);
   }
 
   // Message or Disconnected; waits as long as it takes.
@@ -150,22 +123,29 @@ class Receiver {
     }
   }
 
-  ChannelCore& core() {
-    if (!state_) fatal("receive on an empty channel Receiver");
-    return *state_;
-  }
+  ChannelCore& core() { return checked_state(); }
 
  private:
   friend std::pair<Sender<T>, Receiver<T>> channel<T>();
   explicit Receiver(std::shared_ptr<channel_detail::State<T>> state) : state_(std::move(state)) {}
+  // The oldest message, or Empty.
+  static Received<T> take(channel_detail::State<T>& state) {
+    auto popped = state.queue.try_pop();
+    if (!popped.value) return Received<T>::without(RecvStatus::Empty);
+    // More left behind: the next waiting receiver takes over.
+    if (popped.more_left) state.wake_one_waiter();
+    return Received<T>::message(std::move(*popped.value));
+  }
+  channel_detail::State<T>& checked_state() {
+    if (!state_) fatal("receive on an empty channel Receiver");
+    return *state_;
+  }
   std::shared_ptr<channel_detail::State<T>> state_;
 };
 
 template <class T>
 std::pair<Sender<T>, Receiver<T>> channel() {
   auto state = std::make_shared<channel_detail::State<T>>();
-  state->senders = 1;
-  state->receivers = 1;
   return {Sender<T>(state), Receiver<T>(state)};
 }
 
