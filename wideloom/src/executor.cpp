@@ -25,7 +25,7 @@ Executor Executor::create(std::string name, size_t requested_threads) {
   pool.requested_threads = std::max<size_t>(requested_threads, 1);
   std::tie(pool.task_sender, pool.task_receiver) = platform::channel<detail::TaskMessage>();
   std::tie(pool.thread_sender, pool.thread_receiver) = platform::channel<detail::ControlMessage>();
-  pool.drain_notify = std::make_shared<DrainNotify>();
+  pool.drain_notify = std::make_shared<detail::RunningTasks>();
   pool.name = std::move(name);
 
   auto threads = pool.vec_lock.lock(kVecPoisoned);
@@ -59,11 +59,23 @@ const std::string& Executor::name() const { return imp_.inner->threadpool.name; 
 
 size_t Executor::requested_threads() const { return imp_.inner->threadpool.requested_threads; }
 
-DrainNotify& Executor::drain_notify() const { return *imp_.inner->threadpool.drain_notify; }
+DrainNotify& Executor::drain_notify() const { return imp_.inner->threadpool.drain_notify->drain; }
+
+Executor::Executor(const Executor& other) : imp_{other.imp_.inner->shared_from_this()} {}
+
+Executor& Executor::operator=(const Executor& other) {
+  if (this != &other) imp_.inner = other.imp_.inner->shared_from_this();
+  return *this;
+}
+
+Executor Executor::borrowed_by_task() const {
+  // An aliasing pointer with no owner: it points at the pool and counts nothing.
+  return Executor(std::shared_ptr<Inner>(std::shared_ptr<Inner>(), imp_.inner.get()));
+}
 
 void Executor::enqueue_new(detail::TaskMessage task) const {
   Threadpool& pool = imp_.inner->threadpool;
-  pool.drain_notify->task_spawned();
+  pool.drain_notify->task_spawned(*imp_.inner);
   if (!pool.task_sender.send(std::move(task))) {
     platform::fatal_error_value("SendError { .. }");
   }
@@ -114,7 +126,7 @@ void Threadpool::fmt(platform::DebugFormatter& f) const {
       .field("thread_receiver", Opaque{"Receiver"})
       .field("task_receiver", Opaque{"Receiver"})
       .field("task_sender", Opaque{"Sender"})
-      .field("drain_notify", drain_notify)
+      .field("drain_notify", drain_notify->drain)
       .field("name", name)
       .finish();
 }
@@ -126,4 +138,18 @@ void DrainNotify::fmt(platform::DebugFormatter& f) const {
       .finish();
 }
 
+namespace detail {
+
+void RunningTasks::hold(Inner& pool) {
+  std::lock_guard guard(lock_);
+  if (holds_++ == 0) for_tasks_ = pool.shared_from_this();
+}
+
+void RunningTasks::release() {
+  std::shared_ptr<Inner> letting_go;  // released after the lock: it may be the pool's last reference
+  std::lock_guard guard(lock_);
+  if (--holds_ == 0) letting_go = std::move(for_tasks_);
+}
+
+}  // namespace detail
 }  // namespace wideloom

@@ -11,6 +11,7 @@
 #include "platform/poison_mutex.hpp"
 #include "platform/thread.hpp"
 #include "requeue_closure.hpp"
+#include "running_tasks.hpp"
 #include "wideloom/drain_notify.hpp"
 
 namespace platform {
@@ -33,13 +34,14 @@ struct Threadpool {
   platform::Receiver<detail::ControlMessage> thread_receiver;
   platform::Receiver<detail::TaskMessage> task_receiver;
   platform::Sender<detail::TaskMessage> task_sender;
-  std::shared_ptr<DrainNotify> drain_notify;
+  std::shared_ptr<detail::RunningTasks> drain_notify;
   std::string name;
 
   void fmt(platform::DebugFormatter& f) const;
 };
 
-struct Inner {
+// Handles a task record borrows reach the pool's owning pointer through shared_from_this.
+struct Inner : std::enable_shared_from_this<Inner> {
   Threadpool threadpool;
   void fmt(platform::DebugFormatter& f) const;
 };
@@ -47,7 +49,7 @@ struct Inner {
 namespace detail {
 // A worker's life: take tasks and poll them until the control channel disconnects.
 void pool_worker_loop(platform::Sender<TaskMessage> task_sender, platform::Receiver<TaskMessage> task_receiver,
-                      platform::Receiver<ControlMessage> control_receiver, std::shared_ptr<DrainNotify> drain_notify);
+                      platform::Receiver<ControlMessage> control_receiver, std::shared_ptr<RunningTasks> running);
 }  // namespace detail
 
 }  // namespace wideloom

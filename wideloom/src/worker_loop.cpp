@@ -13,14 +13,14 @@ namespace {
 // Polls one task once. A pending task is parked behind a requeue closure, unless a wake came during
 // the poll: then it goes straight back into the channel.
 void poll_task_message(TaskMessage message, platform::Sender<TaskMessage>& task_sender,
-                       DrainNotify& drain_notify) {
+                       RunningTasks& running) {
   RequeueSlot& slot = message.slot();
   slot.word.store(RequeueSlot::kEmpty, std::memory_order_release);
 
   if (slot.poll_task(message.waker()).is_ready()) {
     // Released before it is counted out, so that a drained pool holds no finished task.
     { TaskMessage finished = std::move(message); }
-    drain_notify.task_finished();
+    running.task_finished();
     return;
   }
 
@@ -45,14 +45,14 @@ void poll_task_message(TaskMessage message, platform::Sender<TaskMessage>& task_
 }  // namespace
 
 void pool_worker_loop(platform::Sender<TaskMessage> task_sender, platform::Receiver<TaskMessage> task_receiver,
-                      platform::Receiver<ControlMessage> control_receiver, std::shared_ptr<DrainNotify> drain_notify) {
+                      platform::Receiver<ControlMessage> control_receiver, std::shared_ptr<RunningTasks> running) {
   ledgerline::Context::set_current(ledgerline::Context::new_task("wideloom threadpool"));
   for (;;) {
     auto outcome = platform::select(task_receiver, control_receiver);
     if (outcome.index() != 0) break;  // the control channel: the pool is gone
     auto& received = std::get<0>(outcome);
     if (!received.has_message()) break;  // the task channel disconnected
-    poll_task_message(std::move(*received.value), task_sender, *drain_notify);
+    poll_task_message(std::move(*received.value), task_sender, *running);
   }
   ledgerline::warn("thread shutdown");
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/fatal.hpp"
+#include "platform/recycled_memory.hpp"
 
 namespace futures {
 
@@ -52,7 +53,9 @@ class AnyValue {
   }
 
  private:
-  struct HolderBase {
+  // Recycled memory: a value is often boxed on one thread (a pool worker finishing a task) and
+  // released on another.
+  struct HolderBase : platform::Recycled {
     virtual ~HolderBase() = default;
     virtual const std::type_info& type() const = 0;
   };

@@ -6,6 +6,7 @@
 
 #include "futures/any_value.hpp"
 #include "futures/future.hpp"
+#include "platform/recycled_memory.hpp"
 
 namespace taskloom {
 
@@ -26,8 +27,9 @@ class ErasedFuture {
   futures::Poll<futures::AnyValue> poll(const futures::Waker& waker) { return inner_->poll(waker); }
 
  private:
+  // Recycled memory: a spawner boxes the future and a pool worker releases it.
   template <class F>
-  class Boxing final : public futures::Future<futures::AnyValue> {
+  class Boxing final : public futures::Future<futures::AnyValue>, public platform::Recycled {
    public:
     explicit Boxing(F future) : future_(std::move(future)) {}
     futures::Poll<futures::AnyValue> poll(const futures::Waker& waker) override {

@@ -39,6 +39,12 @@ class Executor final : public taskloom::TaskloomExecutor {
   // started is a fatal stop.
   static Executor create(std::string name, size_t requested_threads);
 
+  // A copy always owns a reference to the pool, even a copy of a task's borrowed handle.
+  Executor(const Executor& other);
+  Executor& operator=(const Executor& other);
+  Executor(Executor&&) noexcept = default;
+  Executor& operator=(Executor&&) noexcept = default;
+
   void fmt(platform::DebugFormatter& f) const override;
   taskloom::ErasedObserver spawn(taskloom::ErasedTask task) override;
   taskloom::SpawnFuture spawn_async(taskloom::ErasedTask task) override;
@@ -69,10 +75,13 @@ class Executor final : public taskloom::TaskloomExecutor {
   template <futures::Pollable F>
   taskloom::Observer<futures::poll_output_t<F>> spawn_typed(taskloom::Task<F>&& task) {
     using Slot = detail::TaskSlot<taskloom::SpawnedTaskRecord<F, taskloom::Sendable, Executor>>;
-    auto spawned = Slot::spawn(std::move(task), *this);
+    auto spawned = Slot::spawn(std::move(task), borrowed_by_task());
     enqueue_new(std::move(spawned.first));
     return std::move(spawned.second);
   }
+  // The handle a task record carries: it holds no reference of its own, since the pool stays alive
+  // while any task runs (see running_tasks.hpp). Copies and clone_box copies of it own one.
+  Executor borrowed_by_task() const;
   // Counts the task as running and sends it to the workers.
   void enqueue_new(detail::TaskMessage task) const;
 
