@@ -261,29 +261,67 @@ TEST(Pool, HandlesKeptAfterTheTaskFinishedOutliveItWithoutKeepingItsValue) {
   kept->cancellation.reset();
 }
 
-TEST(Pool, ReleasingTheLastHandleEndsEveryWorkerWithAWarning) {
+// The "thread shutdown" lines logged so far, once there are `count` of them or ten seconds passed, so
+// that a worker that never ends fails a test instead of hanging it.
+std::vector<std::string> shutdown_lines(size_t count) {
   auto& logger = ledgerline_test::RecordingLogger::global();
+  auto found = [&logger] {
+    std::vector<std::string> lines;
+    for (const auto& line : logger.lines()) {
+      if (line.find("thread shutdown") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  };
+  platform::Instant give_up = *platform::Instant::now().checked_add(10s);
+  while (found().size() < count && platform::Instant::now() < give_up) std::this_thread::sleep_for(1ms);
+  return found();
+}
+
+TEST(Pool, ReleasingTheLastHandleEndsEveryWorkerWithAWarning) {
+  (void)ledgerline_test::RecordingLogger::global();
   {
     auto pool = wideloom::Executor::create("default", 2);
     EXPECT_EQ(futures::block_on(pool.spawn(task_of(WakesItself{1}))), 2);
     wait_until_drained(pool);
   }
-  auto shutdowns = [&logger] {
-    std::vector<std::string> found;
-    for (const auto& line : logger.lines()) {
-      if (line.find("thread shutdown") != std::string::npos) found.push_back(line);
-    }
-    return found;
-  };
-  // Bounded, so that a worker that never ends fails the test instead of hanging it.
-  platform::Instant give_up = *platform::Instant::now().checked_add(10s);
-  while (shutdowns().size() < 2 && platform::Instant::now() < give_up) std::this_thread::sleep_for(1ms);
-  auto lines = shutdowns();
+  auto lines = shutdown_lines(2);
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& line : lines) {
     EXPECT_THAT(line, testing::MatchesRegex(" [0-9]+ WARN: wideloom/src/worker_loop.cpp:[0-9]+:[0-9]+ \\[.*\\] "
                                             "thread shutdown"));
   }
+}
+
+// Once the test sends, keeps a copy of its own executor outside and finishes.
+struct KeepsItsExecutor {
+  ferrybell::ContinuationFuture<int> input;
+  std::shared_ptr<std::unique_ptr<taskloom::TaskloomExecutor>> kept;
+  futures::Poll<int> poll(const futures::Waker& waker) {
+    auto value = input.poll(waker);
+    if (value.is_pending()) return futures::pending;
+    *kept = taskloom::current_executor();
+    return value.take();
+  }
+};
+
+// A task's own handle counts nothing: the pool lives on for the tasks still running after the last
+// outside handle is gone, and a copy a task makes of its executor owns the pool like any handle.
+TEST(Pool, RunningTasksKeepThePoolAndTheCopiesTheyMakeOwnIt) {
+  const size_t earlier_shutdowns = shutdown_lines(0).size();
+  auto [sender, input] = ferrybell::continuation<int>();
+  auto kept = std::make_shared<std::unique_ptr<taskloom::TaskloomExecutor>>();
+  taskloom::Observer<int> observer =
+      wideloom::Executor::create("default", 2).spawn(task_of(KeepsItsExecutor{std::move(input), kept}));
+  std::move(sender).send(4);
+  EXPECT_EQ(futures::block_on(observer), 4);
+  ASSERT_TRUE(*kept);
+  auto& pool = dynamic_cast<wideloom::Executor&>(**kept);
+  wait_until_drained(pool);  // no task runs any more: only the copy holds the pool
+  EXPECT_THAT(futures::block_on(pool.spawn(task_of(WhereAmI{})))->thread_name, testing::StartsWith("wideloom default-"));
+  wait_until_drained(pool);
+  EXPECT_EQ(shutdown_lines(0).size(), earlier_shutdowns);
+  kept->reset();
+  EXPECT_EQ(shutdown_lines(earlier_shutdowns + 2).size(), earlier_shutdowns + 2);
 }
 
 }  // namespace
