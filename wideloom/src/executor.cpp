@@ -61,10 +61,18 @@ size_t Executor::requested_threads() const { return imp_.inner->threadpool.reque
 
 DrainNotify& Executor::drain_notify() const { return imp_.inner->threadpool.drain_notify->drain; }
 
-Executor::Executor(const Executor& other) : imp_{other.imp_.inner->shared_from_this()} {}
+namespace {
+// An owning pointer to the pool `handle` points at, whether `handle` owns one or borrows it; none
+// for a moved-from handle.
+std::shared_ptr<Inner> owning(const std::shared_ptr<Inner>& handle) {
+  return handle ? handle->shared_from_this() : nullptr;
+}
+}  // namespace
+
+Executor::Executor(const Executor& other) : imp_{owning(other.imp_.inner)} {}
 
 Executor& Executor::operator=(const Executor& other) {
-  if (this != &other) imp_.inner = other.imp_.inner->shared_from_this();
+  if (this != &other) imp_.inner = owning(other.imp_.inner);
   return *this;
 }
 

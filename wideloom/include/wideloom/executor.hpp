@@ -13,8 +13,9 @@
 //   auto systems = pool.spawn(taskloom::make_task("Systems", Hint::Unknown, Priority::Unknown, nullptr, systems_task()));
 //   systems.detach();
 //
-// Handles are cheap to copy and may cross threads; copies share the pool. When the last handle (and
-// with it the last task that carries one) is gone, every worker logs "thread shutdown" and ends.
+// Handles are cheap to copy and may cross threads; copies share the pool. Every task carries a
+// handle too, and the pool lives as long as any task is running: when the last handle is gone and
+// the last task has finished, every worker logs "thread shutdown" and ends.
 
 #include <concepts>
 #include <cstddef>
