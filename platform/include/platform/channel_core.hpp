@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/adaptive_mutex.hpp"
+
 namespace platform {
 
 class ChannelCore {
@@ -97,7 +99,7 @@ class ChannelCore {
 
   // The waiters, on a line of their own; senders read `registered_` on every send.
   alignas(64) std::atomic<size_t> registered_{0};  // waiters_.size(), readable without the mutex
-  std::mutex waiters_mutex_;
+  AdaptiveMutex waiters_mutex_;
   std::vector<Registration> waiters_;
   size_t searching_ = 0;  // waiters this channel claimed that have not unregistered yet
 };

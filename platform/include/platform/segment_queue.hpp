@@ -24,6 +24,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/adaptive_mutex.hpp"
 #include "platform/recycled_memory.hpp"
 
 namespace platform {
@@ -158,12 +159,12 @@ class SegmentQueue {
 
   // The consumers' side and the producers' side, each on a cache line of its own.
   struct alignas(64) Head {
-    std::mutex mutex;
+    AdaptiveMutex mutex;
     Segment* segment = nullptr;
     uint32_t index = 0;  // the next slot to read
   };
   struct alignas(64) Tail {
-    std::mutex mutex;
+    AdaptiveMutex mutex;
     Segment* segment = nullptr;
     uint32_t index = 0;  // the next slot to write
     bool closed = false;
