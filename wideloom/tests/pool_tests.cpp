@@ -261,10 +261,9 @@ TEST(Pool, HandlesKeptAfterTheTaskFinishedOutliveItWithoutKeepingItsValue) {
   kept->cancellation.reset();
 }
 
-// The "thread shutdown" lines logged so far, once there are `count` of them or ten seconds passed, so
-// that a worker that never ends fails a test instead of hanging it.
-std::vector<std::string> shutdown_lines(size_t count) {
-  auto& logger = ledgerline_test::RecordingLogger::global();
+// The "thread shutdown" lines `logger` received so far, once there are `count` of them or ten seconds
+// passed, so that a worker that never ends fails a test instead of hanging it.
+std::vector<std::string> shutdown_lines(const ledgerline_test::RecordingLogger& logger, size_t count) {
   auto found = [&logger] {
     std::vector<std::string> lines;
     for (const auto& line : logger.lines()) {
@@ -278,13 +277,13 @@ std::vector<std::string> shutdown_lines(size_t count) {
 }
 
 TEST(Pool, ReleasingTheLastHandleEndsEveryWorkerWithAWarning) {
-  (void)ledgerline_test::RecordingLogger::global();
+  auto& logger = ledgerline_test::RecordingLogger::global();  // cleared: only this test's records
   {
     auto pool = wideloom::Executor::create("default", 2);
     EXPECT_EQ(futures::block_on(pool.spawn(task_of(WakesItself{1}))), 2);
     wait_until_drained(pool);
   }
-  auto lines = shutdown_lines(2);
+  auto lines = shutdown_lines(logger, 2);
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& line : lines) {
     EXPECT_THAT(line, testing::MatchesRegex(" [0-9]+ WARN: wideloom/src/worker_loop.cpp:[0-9]+:[0-9]+ \\[.*\\] "
@@ -307,7 +306,7 @@ struct KeepsItsExecutor {
 // A task's own handle counts nothing: the pool lives on for the tasks still running after the last
 // outside handle is gone, and a copy a task makes of its executor owns the pool like any handle.
 TEST(Pool, RunningTasksKeepThePoolAndTheCopiesTheyMakeOwnIt) {
-  const size_t earlier_shutdowns = shutdown_lines(0).size();
+  auto& logger = ledgerline_test::RecordingLogger::global();  // cleared: only this test's records
   auto [sender, input] = ferrybell::continuation<int>();
   auto kept = std::make_shared<std::unique_ptr<taskloom::TaskloomExecutor>>();
   taskloom::Observer<int> observer =
@@ -319,9 +318,9 @@ TEST(Pool, RunningTasksKeepThePoolAndTheCopiesTheyMakeOwnIt) {
   wait_until_drained(pool);  // no task runs any more: only the copy holds the pool
   EXPECT_THAT(futures::block_on(pool.spawn(task_of(WhereAmI{})))->thread_name, testing::StartsWith("wideloom default-"));
   wait_until_drained(pool);
-  EXPECT_EQ(shutdown_lines(0).size(), earlier_shutdowns);
+  EXPECT_TRUE(shutdown_lines(logger, 0).empty());
   kept->reset();
-  EXPECT_EQ(shutdown_lines(earlier_shutdowns + 2).size(), earlier_shutdowns + 2);
+  EXPECT_EQ(shutdown_lines(logger, 2).size(), 2u);
 }
 
 }  // namespace
