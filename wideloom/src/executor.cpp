@@ -146,18 +146,4 @@ void DrainNotify::fmt(platform::DebugFormatter& f) const {
       .finish();
 }
 
-namespace detail {
-
-void RunningTasks::hold(Inner& pool) {
-  std::lock_guard guard(lock_);
-  if (holds_++ == 0) for_tasks_ = pool.shared_from_this();
-}
-
-void RunningTasks::release() {
-  std::shared_ptr<Inner> letting_go;  // released after the lock: it may be the pool's last reference
-  std::lock_guard guard(lock_);
-  if (--holds_ == 0) letting_go = std::move(for_tasks_);
-}
-
-}  // namespace detail
 }  // namespace wideloom

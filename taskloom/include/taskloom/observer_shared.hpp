@@ -2,7 +2,6 @@
 // ObserverShared: the result block a spawned task shares with its observer, and ObserverSender, the
 // task's end of it.
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <utility>

@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "futures/poll.hpp"
