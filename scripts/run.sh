@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/display.sh"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh" release
-program=$ROOT/build/release/engine/brightmoor
+program=$ROOT/build/release/engine/brightmoor/brightmoor
 if [[ ! -x $program ]]; then
   echo "Built everything; the program itself is not part of the build yet, so there is nothing to run."
   exit 0

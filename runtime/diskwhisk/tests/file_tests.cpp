@@ -106,7 +106,7 @@ TEST_F(FileTest, EveryOperationLogsTheBlockingNoticeFirstEvenWhenItFails) {
   auto lines = logger.lines();
   ASSERT_EQ(lines.size(), 8u);
   for (size_t i = 0; i < lines.size(); i += 2) {
-    EXPECT_THAT(lines[i], testing::MatchesRegex(" [0-9]+ PERFWARN: BEGIN diskwhisk/src/file.cpp:[0-9]+:[0-9]+ \\[.*\\] "
+    EXPECT_THAT(lines[i], testing::MatchesRegex(" [0-9]+ PERFWARN: BEGIN runtime/diskwhisk/src/file.cpp:[0-9]+:[0-9]+ \\[.*\\] "
                                                 "diskwhisk uses blocking on this platform"));
     EXPECT_THAT(lines[i + 1], testing::MatchesRegex(" [0-9]+ PERWARN: END \\[.*\\] diskwhisk uses blocking on this "
                                                     "platform \\[interval took .*\\] "));

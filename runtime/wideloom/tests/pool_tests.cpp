@@ -286,7 +286,7 @@ TEST(Pool, ReleasingTheLastHandleEndsEveryWorkerWithAWarning) {
   auto lines = shutdown_lines(logger, 2);
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& line : lines) {
-    EXPECT_THAT(line, testing::MatchesRegex(" [0-9]+ WARN: wideloom/src/worker_loop.cpp:[0-9]+:[0-9]+ \\[.*\\] "
+    EXPECT_THAT(line, testing::MatchesRegex(" [0-9]+ WARN: runtime/wideloom/src/worker_loop.cpp:[0-9]+:[0-9]+ \\[.*\\] "
                                             "thread shutdown"));
   }
 }

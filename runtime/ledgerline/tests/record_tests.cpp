@@ -49,10 +49,10 @@ TEST(RecordPrefix, HoldsMarkTaskIdLevelPositionAndStamp) {
 }
 
 TEST(RecordPrefix, PathsAreRelativeToTheRepository) {
-  EXPECT_EQ(ledgerline::repository_relative_path(LEDGERLINE_GOLDEN_DIR "/x.txt"), "ledgerline/tests/golden/x.txt");
+  EXPECT_EQ(ledgerline::repository_relative_path(LEDGERLINE_GOLDEN_DIR "/x.txt"), "runtime/ledgerline/tests/golden/x.txt");
   EXPECT_EQ(ledgerline::repository_relative_path("engine/src/main.cpp"), "engine/src/main.cpp");
   EXPECT_EQ(ledgerline::repository_relative_path(std::source_location::current().file_name()),
-            "ledgerline/tests/record_tests.cpp");
+            "runtime/ledgerline/tests/record_tests.cpp");
 }
 
 struct Vehicle {
@@ -68,7 +68,7 @@ TEST(LogCall, TextStaysAsWrittenAndValuesBecomeTheirDebugText) {
   ASSERT_EQ(records.size(), 1u);
   const auto& parts = records[0].parts;
   ASSERT_EQ(parts.size(), 14u);
-  EXPECT_EQ(parts[3], "ledgerline/tests/record_tests.cpp");
+  EXPECT_EQ(parts[3], "runtime/ledgerline/tests/record_tests.cpp");
   EXPECT_THAT(parts[4], MatchesRegex(":" + std::to_string(line) + ":[0-9]+ "));
   EXPECT_THAT(std::vector<std::string>(parts.begin() + 6, parts.end()),
               ElementsAre("took ", "1.5ms", " for ", "3", " ", "Vehicle { id: 7 }", " owned", "\n"));
@@ -80,7 +80,7 @@ TEST(LogCall, ErrorsCarryTheErrorLevel) {
   auto records = logger.records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].level, LogLevel::Error);
-  EXPECT_THAT(records[0].text(), MatchesRegex(" [0-9]+ ERROR: ledgerline/tests/record_tests.cpp:[0-9]+:[0-9]+ " +
+  EXPECT_THAT(records[0].text(), MatchesRegex(" [0-9]+ ERROR: runtime/ledgerline/tests/record_tests.cpp:[0-9]+:[0-9]+ " +
                                               std::string(kStamp) + "Failed to create systems: None"));
 }
 

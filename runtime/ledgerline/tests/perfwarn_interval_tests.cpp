@@ -35,7 +35,7 @@ TEST(PerfwarnInterval, BeginAndEndAtOnceLogsBothAndChargesTheTask) {
   ASSERT_THAT(records, SizeIs(2));
   EXPECT_EQ(records[0].level, LogLevel::Perfwarn);
   EXPECT_THAT(records[0].parts,
-              ElementsAre(" ", id_part(task), "PERFWARN: BEGIN ", "ledgerline/tests/perfwarn_interval_tests.cpp",
+              ElementsAre(" ", id_part(task), "PERFWARN: BEGIN ", "runtime/ledgerline/tests/perfwarn_interval_tests.cpp",
                           MatchesRegex(":" + std::to_string(line) + ":[0-9]+ "),
                           MatchesRegex("\\[" + std::string(kDuration) + "\\] "),
                           "diskwhisk uses blocking on this platform"));
