@@ -6,7 +6,7 @@ void IfState::draw(DrawContext& context, FramedTexture& canvas, HeadlineView& wh
   step_animations();
   if (draws_false_side()) when_false.draw(context, canvas);
   if (draws_true_side()) when_true.draw(context, canvas);
-  previous_ = current_;
+  finish_draw();
 }
 
 }  // namespace headline

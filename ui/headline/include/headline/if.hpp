@@ -39,8 +39,10 @@ class IfState {
   bool draws_false_side() const { return !current_ || !previous_ || !false_animation_.is_none(); }
 
   // Steps the animations, draws the false side then the true side (each with its own slot in
-  // force), and remembers the current value as the previous one.
+  // force), and ends the frame.
   void draw(DrawContext& context, FramedTexture& canvas, HeadlineView& when_true, HeadlineView& when_false);
+  // The end of a drawn frame: the current value becomes the previous one.
+  void finish_draw() { previous_ = current_; }
 
   bool current() const { return current_; }
   bool previous() const { return previous_; }

@@ -24,4 +24,9 @@ std::string_view layout_identity_name(LayoutIdentity identity);
 // are a fatal stop: "not yet implemented: best size between {a} and {b}".
 LayoutIdentity best(LayoutIdentity a, LayoutIdentity b);
 
+// The spacing in pixels a vertical stack puts between an upper child of identity `upper` and the next
+// child of identity `lower`. Pairs without a rule are a fatal stop: "not yet implemented: v_pad
+// between {upper} and {lower}".
+uint16_t v_pad(LayoutIdentity upper, LayoutIdentity lower);
+
 }  // namespace headline
