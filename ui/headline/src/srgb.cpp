@@ -1,0 +1,62 @@
+#include "headline/srgb.hpp"
+
+#include <bit>
+#include <cmath>
+
+namespace headline {
+
+float srgb_decode_formula(uint8_t byte) {
+  const float c = static_cast<float>(byte) / 255.0f;
+  if (c <= 0.04045f) return c / 12.92f;
+  return std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float srgb_encode_formula(float linear) {
+  if (linear < 0.0031308f) return linear * 12.92f;
+  return 1.055f * std::pow(linear, 0.41666666f) - 0.055f;
+}
+
+namespace {
+
+uint8_t formula_byte(float linear) { return unit_to_byte(srgb_encode_formula(linear)); }
+
+// The smallest non-negative float whose formula byte is at least `byte`. Non-negative floats order
+// like their bit patterns, so this is a binary search over the patterns from 0 up to 1.0 (which
+// encodes to 255).
+float find_threshold(uint8_t byte) {
+  uint32_t low = 0;                              // formula byte below `byte`
+  uint32_t high = std::bit_cast<uint32_t>(1.0f);  // formula byte at least `byte`
+  while (high - low > 1) {
+    const uint32_t middle = low + (high - low) / 2;
+    if (formula_byte(std::bit_cast<float>(middle)) >= byte) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return std::bit_cast<float>(high);
+}
+
+}  // namespace
+
+SrgbTables::SrgbTables() {
+  for (uint32_t byte = 0; byte < 256; ++byte) {
+    decode_[byte] = srgb_decode_formula(static_cast<uint8_t>(byte));
+    decoded_alpha_[byte] = unit_to_byte(decode_[byte]);
+  }
+  thresholds_[0] = 0.0f;
+  for (uint32_t byte = 1; byte < 256; ++byte) thresholds_[byte] = find_threshold(static_cast<uint8_t>(byte));
+  for (uint32_t i = 0; i <= kBuckets; ++i) {
+    const float low_end = static_cast<float>(i) / static_cast<float>(kBuckets);
+    uint32_t byte = 0;
+    while (byte < 255 && low_end >= thresholds_[byte + 1]) ++byte;
+    start_[i] = static_cast<uint8_t>(byte);
+  }
+}
+
+const SrgbTables& SrgbTables::get() {
+  static const SrgbTables tables;
+  return tables;
+}
+
+}  // namespace headline
