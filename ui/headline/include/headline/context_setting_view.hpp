@@ -9,17 +9,18 @@
 
 namespace headline {
 
-template <class Self, class Child, class T, T DrawContext::*Field>
+// `Self::field(context)` names the field.
+template <class Self, class Child, class T>
 class ContextSettingView : public WrapperView<Self, Child> {
  public:
   ContextSettingView(T value, Child child) : WrapperView<Self, Child>(std::move(child)), value_(std::move(value)) {}
 
   Size size(DrawContext& context) override {
-    Override<T> set(context.*Field, value_);
+    Override<T> set(Self::field(context), value_);
     return this->child_.size(context);
   }
   void draw(DrawContext& context, FramedTexture& canvas) override {
-    Override<T> set(context.*Field, value_);
+    Override<T> set(Self::field(context), value_);
     this->child_.draw(context, canvas);
   }
 

@@ -11,23 +11,25 @@
 namespace headline {
 
 template <class Child>
-class Patterned final : public ContextSettingView<Patterned<Child>, Child, Pattern, &DrawContext::fill_pattern> {
+class Patterned final : public ContextSettingView<Patterned<Child>, Child, Pattern> {
  public:
   static constexpr std::string_view kTypeName = type_names::kPatterned;
 
   Patterned(Pattern pattern, Child child)
-      : ContextSettingView<Patterned<Child>, Child, Pattern, &DrawContext::fill_pattern>(pattern, std::move(child)) {}
+      : ContextSettingView<Patterned<Child>, Child, Pattern>(pattern, std::move(child)) {}
+
+  static Pattern& field(DrawContext& context) { return context.fill_pattern; }
 };
 
 template <class Child>
-class StrokePatterned final
-    : public ContextSettingView<StrokePatterned<Child>, Child, std::optional<Pattern>, &DrawContext::stroke_pattern> {
+class StrokePatterned final : public ContextSettingView<StrokePatterned<Child>, Child, std::optional<Pattern>> {
  public:
   static constexpr std::string_view kTypeName = type_names::kStrokePatterned;
 
   StrokePatterned(Pattern pattern, Child child)
-      : ContextSettingView<StrokePatterned<Child>, Child, std::optional<Pattern>, &DrawContext::stroke_pattern>(
-            pattern, std::move(child)) {}
+      : ContextSettingView<StrokePatterned<Child>, Child, std::optional<Pattern>>(pattern, std::move(child)) {}
+
+  static std::optional<Pattern>& field(DrawContext& context) { return context.stroke_pattern; }
 };
 
 }  // namespace headline

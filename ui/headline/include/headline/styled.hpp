@@ -14,12 +14,14 @@ namespace headline {
 inline constexpr uint8_t kUnitTextStyle = 3;
 
 template <class Child>
-class Styled final : public ContextSettingView<Styled<Child>, Child, uint8_t, &DrawContext::text_style> {
+class Styled final : public ContextSettingView<Styled<Child>, Child, uint8_t> {
  public:
   static constexpr std::string_view kTypeName = type_names::kStyled;
 
   Styled(uint8_t text_style, Child child)
-      : ContextSettingView<Styled<Child>, Child, uint8_t, &DrawContext::text_style>(text_style, std::move(child)) {}
+      : ContextSettingView<Styled<Child>, Child, uint8_t>(text_style, std::move(child)) {}
+
+  static uint8_t& field(DrawContext& context) { return context.text_style; }
 
   LayoutIdentity layout_identity() const override {
     return this->value_ == kUnitTextStyle ? LayoutIdentity::TextUnit : this->child_.layout_identity();
