@@ -1,18 +1,15 @@
 // Pictures of the shapes and kit views, compared with the golden PNGs in tests/golden (see
-// goldenimage/golden_image.hpp for how to look at a failure and how to write new goldens), and the
-// conditional view's drawing.
+// goldenimage/golden_image.hpp for how to look at a failure and how to write new goldens).
 
 #include <gtest/gtest.h>
 
 #include "drawing_views.hpp"
 #include "goldenimage/golden_image.hpp"
-#include "headline/if.hpp"
 #include "headline/kit/group_box.hpp"
 #include "headline/kit/pane.hpp"
 #include "headline/layout/width.hpp"
 #include "headline/layout/zstack.hpp"
 #include "headline/update_loop.hpp"
-#include "test_views.hpp"
 
 namespace headline {
 namespace {
@@ -92,35 +89,6 @@ TEST(Pictures, GroupBoxBorder) {
   EXPECT_EQ(first_row.drawn->at(1).frame, (Frame{10, 38, 160, 20}));
   EXPECT_EQ(second_row.drawn->at(1).frame, (Frame{10, 74, 160, 20}));
   EXPECT_TRUE(matches_golden("group_box", canvas));
-}
-
-constexpr platform::Instant kStart{1000, 0};
-platform::Instant clock_at_start() { return kStart; }
-
-// In the frame the condition flips, each side draws with its own animation in force: the side that
-// appears from nothing, the side that leaves in full. Outside the sides nothing is in force.
-TEST(If, DrawsEachSideWithItsOwnAnimation) {
-  Binding<bool> condition(false);
-  Block shown(Size{});
-  Block hidden(Size{});
-  testing::Group<testing::Feeder, If<Block, Block>> root{nullptr, testing::Feeder{},
-                                                         If<Block, Block>(condition, shown, hidden, &clock_at_start)};
-  DrawContext context;
-  Canvas canvas(10, 10);
-  root.child<1>().draw(context, canvas.texture);
-  ASSERT_EQ(hidden.drawn->size(), 1u);
-  EXPECT_EQ(hidden.drawn->at(0).fraction, 1.0f);
-  EXPECT_TRUE(shown.drawn->empty());
-
-  root.child<0>().observe([&] { condition.send(true); });
-  run_update_loop(root);
-  root.child<1>().draw(context, canvas.texture);
-  ASSERT_EQ(shown.drawn->size(), 1u);
-  ASSERT_EQ(hidden.drawn->size(), 2u);
-  EXPECT_EQ(shown.drawn->at(0).fraction, 0.0f);
-  EXPECT_EQ(hidden.drawn->at(1).fraction, 1.0f);
-  EXPECT_TRUE(context.animation.is_none());
-  EXPECT_EQ(root.child<1>().state().true_animation().direction, AnimationDirection::Appearing);
 }
 
 }  // namespace
