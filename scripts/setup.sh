@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Brightmoor needs to build and test on Debian 12 (bookworm), then checks the tools.
-# Besides Debian packages it fetches one pinned npm package, the GPU library, into build/deps/dawn.
+# Besides Debian packages it fetches two pinned npm packages: the GPU library, into build/deps/dawn, and
+# the monospaced font, into build/deps/plex-mono (converted and installed into assets/tessaro).
 # Safe to run again: with everything in place it installs nothing and takes about a second.
 # Runs as root, or through sudo.
 set -euo pipefail
@@ -15,9 +16,11 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
-# libpng-dev: golden images of the UI tests are PNGs.
-readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
+# fonts-inter: stands in for the UI's sans-serif faces; python3-fonttools turns the monospaced face's
+# WOFF file into OpenType.
+readonly FONT_PACKAGES=(fonts-inter python3-fonttools)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).
@@ -39,6 +42,17 @@ readonly DAWN_LIBRARY=$DAWN_DIR/libwebgpu_wrapper.so
 readonly DEBIAN_SOURCES=/etc/apt/sources.list.d/debian.sources
 readonly BACKPORTS_SOURCES=/etc/apt/sources.list.d/brightmoor-bookworm-backports.sources
 readonly LIBDRM_PIN=/etc/apt/preferences.d/brightmoor-libdrm-backports.pref
+
+# The fonts, installed into the assets folder under the names the program asks for (not committed):
+# IBM Plex Mono Text from a pinned npm package, and Inter Regular and Bold from Debian standing in for
+# Post Grotesk Book and Bold, of which no free copy exists. Their licences go beside them.
+readonly FONT_DIR=$ROOT/assets/tessaro
+readonly PLEX_PACKAGE=@ibm/plex-mono
+readonly PLEX_VERSION=2.5.0
+readonly PLEX_TARBALL=ibm-plex-mono-$PLEX_VERSION.tgz
+readonly PLEX_TARBALL_SHA256=55b5ffcfcd5e9db36ef2070b2b07a573434ca02c6f3be2b921c0b88fff29acad
+readonly PLEX_DIR=$ROOT/build/deps/plex-mono
+readonly INTER_DIR=/usr/share/fonts/opentype/inter
 
 readonly GXX_MIN_MAJOR=12
 readonly CMAKE_MIN_VERSION=3.25
@@ -148,24 +162,31 @@ sha256_is() {  # FILE SHA256: does FILE exist with this sha256?
   [[ -f $1 && $(sha256sum <"$1" | cut -d' ' -f1) == "$2" ]]
 }
 
+# fetch_npm_tarball PACKAGE VERSION DIR TARBALL SHA256: leaves the pinned package's tarball (npm pack's
+# file name TARBALL) in DIR, fetching it unless it is there with its sum; a tarball with another sum is
+# removed and the set-up stops.
+fetch_npm_tarball() {
+  local package=$1 version=$2 dir=$3 tarball=$3/$4 sha256=$5 got
+  sha256_is "$tarball" "$sha256" && return 0
+  command -v npm >/dev/null || install_missing npm
+  mkdir -p "$dir"
+  rm -f "$tarball"
+  say "fetching $package@$version with npm pack"
+  (cd "$dir" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$package@$version" >/dev/null) ||
+    die "npm pack $package@$version failed"
+  [[ -f $tarball ]] || die "npm pack did not produce $tarball"
+  if ! sha256_is "$tarball" "$sha256"; then
+    got=$(sha256sum <"$tarball" | cut -d' ' -f1)
+    rm -f "$tarball"
+    die "$4 has sha256 $got, expected $sha256 (not used)"
+  fi
+}
+
 # Fetches the pinned npm package and unpacks its library under the build tree, checking both sums.
 install_gpu_library() {
   sha256_is "$DAWN_LIBRARY" "$DAWN_LIBRARY_SHA256" && return 0
-  command -v npm >/dev/null || install_missing npm
   local tarball=$DAWN_DIR/$DAWN_PACKAGE-$DAWN_VERSION.tgz got
-  mkdir -p "$DAWN_DIR"
-  if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
-    rm -f "$tarball"
-    say "fetching $DAWN_PACKAGE@$DAWN_VERSION with npm pack"
-    (cd "$DAWN_DIR" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$DAWN_PACKAGE@$DAWN_VERSION" >/dev/null) ||
-      die "npm pack $DAWN_PACKAGE@$DAWN_VERSION failed"
-    [[ -f $tarball ]] || die "npm pack did not produce $tarball"
-    if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
-      got=$(sha256sum <"$tarball" | cut -d' ' -f1)
-      rm -f "$tarball"
-      die "$DAWN_PACKAGE-$DAWN_VERSION.tgz has sha256 $got, expected $DAWN_TARBALL_SHA256 (not used)"
-    fi
-  fi
+  fetch_npm_tarball "$DAWN_PACKAGE" "$DAWN_VERSION" "$DAWN_DIR" "$DAWN_PACKAGE-$DAWN_VERSION.tgz" "$DAWN_TARBALL_SHA256"
   tar -xzOf "$tarball" package/libwebgpu_wrapper.so >"$DAWN_LIBRARY.tmp" ||
     die "$tarball holds no package/libwebgpu_wrapper.so"
   if ! sha256_is "$DAWN_LIBRARY.tmp" "$DAWN_LIBRARY_SHA256"; then
@@ -176,6 +197,37 @@ install_gpu_library() {
   chmod 755 "$DAWN_LIBRARY.tmp"
   mv -f "$DAWN_LIBRARY.tmp" "$DAWN_LIBRARY"
   say "unpacked $DAWN_LIBRARY"
+}
+
+# Installs the font files and their licences into assets/tessaro, each only when it is missing.
+install_fonts() {
+  mkdir -p "$FONT_DIR"
+  local tarball=$PLEX_DIR/$PLEX_TARBALL
+  if [[ ! -f $FONT_DIR/IBMPlexMono-Text.otf || ! -f $FONT_DIR/IBMPlexMono-LICENSE.txt ]]; then
+    fetch_npm_tarball "$PLEX_PACKAGE" "$PLEX_VERSION" "$PLEX_DIR" "$PLEX_TARBALL" "$PLEX_TARBALL_SHA256"
+    tar -xzOf "$tarball" package/fonts/complete/woff/IBMPlexMono-Text.woff >"$PLEX_DIR/IBMPlexMono-Text.woff" ||
+      die "$tarball holds no package/fonts/complete/woff/IBMPlexMono-Text.woff"
+    tar -xzOf "$tarball" package/LICENSE.txt >"$PLEX_DIR/LICENSE.txt" || die "$tarball holds no package/LICENSE.txt"
+    /usr/bin/python3 - "$PLEX_DIR/IBMPlexMono-Text.woff" "$FONT_DIR/IBMPlexMono-Text.otf.tmp" <<'PYTHON' ||
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+font.flavor = None
+font.save(sys.argv[2])
+PYTHON
+      die "converting IBMPlexMono-Text.woff to OpenType failed"
+    mv -f "$FONT_DIR/IBMPlexMono-Text.otf.tmp" "$FONT_DIR/IBMPlexMono-Text.otf"
+    cp "$PLEX_DIR/LICENSE.txt" "$FONT_DIR/IBMPlexMono-LICENSE.txt"
+    say "installed $FONT_DIR/IBMPlexMono-Text.otf"
+  fi
+  local pair
+  for pair in Inter-Regular.otf:PostGrotesk-Book.otf Inter-Bold.otf:PostGrotesk-Bold.otf; do
+    [[ -f $FONT_DIR/${pair#*:} ]] && continue
+    [[ -f $INTER_DIR/${pair%%:*} ]] || die "$INTER_DIR/${pair%%:*} is missing (package fonts-inter)"
+    cp "$INTER_DIR/${pair%%:*}" "$FONT_DIR/${pair#*:}"
+    say "installed $FONT_DIR/${pair#*:} (Inter, from fonts-inter)"
+  done
+  [[ -f $FONT_DIR/Inter-LICENSE.txt ]] || cp /usr/share/doc/fonts-inter/copyright "$FONT_DIR/Inter-LICENSE.txt"
 }
 
 check_tools() {
@@ -193,4 +245,5 @@ if configure_backports; then update_apt_lists; fi
 install_missing "${PACKAGES[@]}"
 install_gpu_driver
 install_gpu_library
+install_fonts
 check_tools
