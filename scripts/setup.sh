@@ -17,7 +17,10 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
 # libpng-dev: golden images of the UI tests are PNGs.
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+# The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
+# face it falls back to for scripts the program's fonts lack.
+readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).
