@@ -30,6 +30,9 @@ size_t FramedTexture::checked_index(uint32_t column, uint32_t row) const {
 void FramedTexture::put_pixel(uint16_t x, uint16_t y, uint32_t colour) {
   const auto column = static_cast<uint16_t>(std::min(frame.x, limit_width_) + x);
   const auto row = static_cast<uint16_t>(std::min(frame.y, limit_height_) + y);
+  // A pixel beyond the right edge would land in the next row, one beyond the bottom past the canvas:
+  // it is not drawn, as the fills clip to the limits.
+  if (column >= limit_width_ || row >= limit_height_) return;
   uint32_t& pixel = pixels_[checked_index(column, row)];
   pixel = blend_pixel(pixel, colour);
 }

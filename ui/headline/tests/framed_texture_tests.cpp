@@ -46,14 +46,24 @@ TEST(FramedTexture, PutPixelBlendsAtTheFrameOriginWithoutClippingToTheFrameSize)
   EXPECT_EQ(canvas.at(1, 1), 0xFF0000FFu);
 }
 
-TEST(FramedTextureDeathTest, APixelBeyondTheArrayIsFatal) {
+// Single pixels beyond the canvas's right or bottom edge are left out: they would land in the next
+// row or past the array.
+TEST(FramedTexture, PutPixelLeavesOutPixelsBeyondTheLimits) {
   Canvas canvas(6, 5, 8);
-  canvas.texture.frame = Frame{0, 4, 6, 1};
-  canvas.texture.put_pixel(7, 0, 0xFF000000);  // the last padding pixel is still in the array
-  EXPECT_DEATH(canvas.texture.put_pixel(0, 1, 0xFF000000), "index 40 lies beyond the canvas's 40 pixels");
-  // A canvas whose array is shorter than its limits say: filling the missing rows stops the program.
+  canvas.texture.frame = Frame{4, 3, 2, 2};
+  canvas.texture.put_pixel(2, 0, 0xFF000000);   // column 6: padding, the next row's neighbour
+  canvas.texture.put_pixel(0, 2, 0xFF000000);   // row 5: past the last row (index 44 of 40)
+  canvas.texture.frame = Frame{100, 0, 2, 2};   // a frame beyond the canvas starts at its edge
+  canvas.texture.put_pixel(0, 0, 0xFF000000);
+  for (uint32_t pixel : canvas.pixels) EXPECT_EQ(pixel, kBlank);
+}
+
+// A canvas whose array is shorter than its limits say: drawing into the missing rows stops the
+// program instead of writing past the array.
+TEST(FramedTextureDeathTest, APixelBeyondTheArrayIsFatal) {
   Canvas short_canvas(6, 5, 8, 30);
   EXPECT_DEATH(short_canvas.texture.fill_color(0xFF000000), "lies beyond the canvas's 30 pixels");
+  EXPECT_DEATH(short_canvas.texture.put_pixel(0, 4, 0xFF000000), "index 32 lies beyond the canvas's 30 pixels");
 }
 
 // Every way of filling, against frames that cross each edge of the canvas: the pixels inside both the

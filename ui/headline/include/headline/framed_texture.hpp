@@ -36,7 +36,8 @@ class FramedTexture {
   const uint32_t* pixels() const { return pixels_; }
 
   // Blends `colour` into the pixel at (x, y) from the frame's origin (clamped to the limits; the
-  // position wraps at 65536). The frame's width and height do not clip single pixels.
+  // position wraps at 65536). The frame's width and height do not clip single pixels; pixels beyond
+  // the limits are not drawn.
   void put_pixel(uint16_t x, uint16_t y, uint32_t colour);
 
   // Fills the frame, clipped to the limits: an opaque colour is stored, any other is blended.
