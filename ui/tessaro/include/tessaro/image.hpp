@@ -1,0 +1,34 @@
+#pragma once
+// The RGBA raster text is drawn into before it goes to the canvas: 4 bytes per pixel (R, G, B, A,
+// straight alpha), rows top to bottom. A new image is transparent black. Every pixel access is
+// checked, x first: "x out of bounds: {x} < {width}" and "y out of bounds: {y} < {height}" are fatal.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tessaro {
+
+class Image {
+ public:
+  Image(uint16_t width, uint16_t height);
+
+  uint16_t width() const { return width_; }
+  uint16_t height() const { return height_; }
+  const std::vector<uint8_t>& data() const { return data_; }
+
+  std::array<uint8_t, 4> pixel(uint32_t x, uint32_t y) const;
+  void set_pixel(uint32_t x, uint32_t y, std::array<uint8_t, 4> rgba);
+  // The pixel's bytes R, G, B, A as 0xAARRGGBB.
+  uint32_t argb(uint32_t x, uint32_t y) const;
+
+ private:
+  size_t checked_offset(uint32_t x, uint32_t y) const;
+
+  uint16_t width_;
+  uint16_t height_;
+  std::vector<uint8_t> data_;
+};
+
+}  // namespace tessaro
