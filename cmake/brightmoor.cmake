@@ -1,23 +1,29 @@
-# brightmoor_test_properties(<out> <library> [extra labels...]): the properties every test of a library
-# carries, as the text of set_tests_properties arguments: the library's name and the extra labels,
-# and the resource lock that makes the tests labelled gpu or display run one at a time.
+# brightmoor_test_properties(<out> <library> [LABELS <extra labels...>] [LOCKS <resource locks...>]): the
+# properties every test of a library carries, as the text of set_tests_properties arguments: the
+# library's name and the extra labels, the resource lock that makes the tests labelled gpu or display
+# run one at a time, and any further locks (a fixed TCP port, say).
 function(brightmoor_test_properties out library)
-  set(properties "LABELS [==[${library};${ARGN}]==]")
-  if("gpu" IN_LIST ARGN OR "display" IN_LIST ARGN)
-    string(APPEND properties " RESOURCE_LOCK gpu_display")
+  cmake_parse_arguments(ARG "" "" "LABELS;LOCKS" ${ARGN})
+  set(properties "LABELS [==[${library};${ARG_LABELS}]==]")
+  set(locks ${ARG_LOCKS})
+  if("gpu" IN_LIST ARG_LABELS OR "display" IN_LIST ARG_LABELS)
+    list(APPEND locks gpu_display)
+  endif()
+  if(locks)
+    string(APPEND properties " RESOURCE_LOCK [==[${locks}]==]")
   endif()
   set(${out} "${properties}" PARENT_SCOPE)
 endfunction()
 
 # brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
-#                  [TARGET <program name, default <library>_tests>])
+#                  [TARGET <program name, default <library>_tests>] [LOCKS <resource locks...>])
 #
 # A test program of a library (usually one; a second TARGET keeps the tests that need the GPU or a
 # display apart, under the lock). Every test in it carries the library's name as a CTest label, so
 # `ctest -L <library>` runs one library's tests. Tests labelled gpu or display share one resource lock
 # and therefore run one at a time.
 function(brightmoor_tests library)
-  cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LABELS;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LABELS;LIBRARIES;LOCKS" ${ARGN})
   set(target ${library}_tests)
   if(ARG_TARGET)
     set(target ${ARG_TARGET})
@@ -28,7 +34,7 @@ function(brightmoor_tests library)
 
   # Labels (a list) are set by a script of our own that CTest reads after the discovered tests:
   # gtest_discover_tests would flatten the list into separate properties.
-  brightmoor_test_properties(properties ${library} ${ARG_LABELS})
+  brightmoor_test_properties(properties ${library} LABELS ${ARG_LABELS} LOCKS ${ARG_LOCKS})
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
@@ -40,12 +46,12 @@ function(brightmoor_benchmark library name)
   target_link_libraries(${name} PRIVATE ${library} benchkit benchmark::benchmark)
 endfunction()
 
-# brightmoor_command_test(<library> NAME <name> COMMAND <command...> [LABELS <extra labels...>]): a
-# test that runs a command (a script that drives a demo, say), labelled and locked like the library's
-# other tests.
+# brightmoor_command_test(<library> NAME <name> COMMAND <command...> [LABELS <extra labels...>]
+#                         [LOCKS <resource locks...>]): a test that runs a command (a script that
+# drives a demo, say), labelled and locked like the library's other tests.
 function(brightmoor_command_test library)
-  cmake_parse_arguments(ARG "" "NAME" "COMMAND;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "COMMAND;LABELS;LOCKS" ${ARGN})
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
-  brightmoor_test_properties(properties ${library} ${ARG_LABELS})
+  brightmoor_test_properties(properties ${library} LABELS ${ARG_LABELS} LOCKS ${ARG_LOCKS})
   cmake_language(EVAL CODE "set_tests_properties(${ARG_NAME} PROPERTIES ${properties})")
 endfunction()

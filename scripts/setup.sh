@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Brightmoor needs to build and test on Debian 12 (bookworm), then checks the tools.
-# Besides Debian packages it fetches one pinned npm package, the GPU library, into build/deps/dawn.
+# Besides Debian packages it fetches two pinned npm packages: the GPU library, into build/deps/dawn, and
+# the monospaced font, into build/deps/plex-mono (converted and installed into assets/tessaro).
 # Safe to run again: with everything in place it installs nothing and takes about a second.
 # Runs as root, or through sudo.
 set -euo pipefail
@@ -16,11 +17,14 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
 # libpng-dev: golden images of the UI tests are PNGs.
-readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev)
+readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
+# fonts-inter: stands in for the UI's sans-serif faces; python3-fonttools turns the monospaced face's
+# WOFF file into OpenType.
+readonly FONT_PACKAGES=(fonts-inter python3-fonttools)
 # The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
 # face it falls back to for scripts the program's fonts lack.
 readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).
@@ -42,6 +46,17 @@ readonly DAWN_LIBRARY=$DAWN_DIR/libwebgpu_wrapper.so
 readonly DEBIAN_SOURCES=/etc/apt/sources.list.d/debian.sources
 readonly BACKPORTS_SOURCES=/etc/apt/sources.list.d/brightmoor-bookworm-backports.sources
 readonly LIBDRM_PIN=/etc/apt/preferences.d/brightmoor-libdrm-backports.pref
+
+# The fonts, installed into the assets folder under the names the program asks for (not committed):
+# IBM Plex Mono Text from a pinned npm package, and Inter Regular and Bold from Debian standing in for
+# Post Grotesk Book and Bold, of which no free copy exists. Their licences go beside them.
+readonly FONT_DIR=$ROOT/assets/tessaro
+readonly PLEX_PACKAGE=@ibm/plex-mono
+readonly PLEX_VERSION=2.5.0
+readonly PLEX_TARBALL=ibm-plex-mono-$PLEX_VERSION.tgz
+readonly PLEX_TARBALL_SHA256=55b5ffcfcd5e9db36ef2070b2b07a573434ca02c6f3be2b921c0b88fff29acad
+readonly PLEX_DIR=$ROOT/build/deps/plex-mono
+readonly INTER_DIR=/usr/share/fonts/opentype/inter
 
 readonly GXX_MIN_MAJOR=12
 readonly CMAKE_MIN_VERSION=3.25
@@ -181,6 +196,48 @@ install_gpu_library() {
   say "unpacked $DAWN_LIBRARY"
 }
 
+# Installs the font files and their licences into assets/tessaro, each only when it is missing.
+install_fonts() {
+  mkdir -p "$FONT_DIR"
+  local tarball=$PLEX_DIR/$PLEX_TARBALL got
+  if [[ ! -f $FONT_DIR/IBMPlexMono-Text.otf || ! -f $FONT_DIR/IBMPlexMono-LICENSE.txt ]]; then
+    mkdir -p "$PLEX_DIR"
+    if ! sha256_is "$tarball" "$PLEX_TARBALL_SHA256"; then
+      rm -f "$tarball"
+      say "fetching $PLEX_PACKAGE@$PLEX_VERSION with npm pack"
+      (cd "$PLEX_DIR" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$PLEX_PACKAGE@$PLEX_VERSION" >/dev/null) ||
+        die "npm pack $PLEX_PACKAGE@$PLEX_VERSION failed"
+      if ! sha256_is "$tarball" "$PLEX_TARBALL_SHA256"; then
+        got=$(sha256sum <"$tarball" 2>/dev/null | cut -d' ' -f1)
+        rm -f "$tarball"
+        die "$PLEX_TARBALL has sha256 ${got:-none}, expected $PLEX_TARBALL_SHA256 (not used)"
+      fi
+    fi
+    tar -xzOf "$tarball" package/fonts/complete/woff/IBMPlexMono-Text.woff >"$PLEX_DIR/IBMPlexMono-Text.woff" ||
+      die "$tarball holds no package/fonts/complete/woff/IBMPlexMono-Text.woff"
+    tar -xzOf "$tarball" package/LICENSE.txt >"$PLEX_DIR/LICENSE.txt" || die "$tarball holds no package/LICENSE.txt"
+    /usr/bin/python3 - "$PLEX_DIR/IBMPlexMono-Text.woff" "$FONT_DIR/IBMPlexMono-Text.otf.tmp" <<'PYTHON' ||
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+font.flavor = None
+font.save(sys.argv[2])
+PYTHON
+      die "converting IBMPlexMono-Text.woff to OpenType failed"
+    mv -f "$FONT_DIR/IBMPlexMono-Text.otf.tmp" "$FONT_DIR/IBMPlexMono-Text.otf"
+    cp "$PLEX_DIR/LICENSE.txt" "$FONT_DIR/IBMPlexMono-LICENSE.txt"
+    say "installed $FONT_DIR/IBMPlexMono-Text.otf"
+  fi
+  local pair
+  for pair in Inter-Regular.otf:PostGrotesk-Book.otf Inter-Bold.otf:PostGrotesk-Bold.otf; do
+    [[ -f $FONT_DIR/${pair#*:} ]] && continue
+    [[ -f $INTER_DIR/${pair%%:*} ]] || die "$INTER_DIR/${pair%%:*} is missing (package fonts-inter)"
+    cp "$INTER_DIR/${pair%%:*}" "$FONT_DIR/${pair#*:}"
+    say "installed $FONT_DIR/${pair#*:} (Inter, from fonts-inter)"
+  done
+  [[ -f $FONT_DIR/Inter-LICENSE.txt ]] || cp /usr/share/doc/fonts-inter/copyright "$FONT_DIR/Inter-LICENSE.txt"
+}
+
 check_tools() {
   local gxx_major cmake_version
   gxx_major=$(g++ -dumpversion | cut -d. -f1)
@@ -196,4 +253,5 @@ if configure_backports; then update_apt_lists; fi
 install_missing "${PACKAGES[@]}"
 install_gpu_driver
 install_gpu_library
+install_fonts
 check_tools

@@ -1,7 +1,7 @@
 #include "burrowcast/frame_handler.hpp"
 
 #include "burrowcast/dispatcher.hpp"
-#include "burrowcast/utf8_lossy.hpp"
+#include "platform/utf8_lossy.hpp"
 #include "diagnostic_line.hpp"
 
 namespace burrowcast {
@@ -25,7 +25,7 @@ std::optional<Response> refusal(RequestReadError error) {
 }  // namespace
 
 std::optional<std::string> answer_frame(const ToolRegistry& registry, std::string_view payload) {
-  write_diagnostic_line("ip: received bidi message: " + utf8_lossy(payload));
+  write_diagnostic_line("ip: received bidi message: " + platform::utf8_lossy(payload));
   auto request = read_request(payload);
   std::optional<Response> response;
   if (request) {
@@ -36,7 +36,7 @@ std::optional<std::string> answer_frame(const ToolRegistry& registry, std::strin
   }
   if (!response) return std::nullopt;
   std::string text = write_response(*response);
-  write_diagnostic_line("ip: sending response " + utf8_lossy(text));
+  write_diagnostic_line("ip: sending response " + platform::utf8_lossy(text));
   return text;
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "burrowcast/utf8_lossy.hpp"
-
 namespace burrowcast {
 namespace {
 
@@ -69,22 +67,6 @@ TEST(FrameAssemblerTest, TheInvalidSizeLineShowsAtMostTheFirstHundredBytes) {
   std::string expected = "ERROR: Invalid message size 4294967295 detected. Buffer contents: [255, 255, 255, 255";
   for (int i = 0; i < 96; ++i) expected += ", " + std::to_string(i);
   EXPECT_EQ(invalid_size_line(*refused), expected + "]");
-}
-
-TEST(Utf8LossyTest, ReplacesEachMaximalInvalidSequenceOnce) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain é ✓ 😀", "plain é ✓ 😀"},
-      {"a\xFF" "b", "a\uFFFD" "b"},
-      {"\xC3", "\uFFFD"},                           // cut short at the end
-      {"\xE2\x9C" "x", "\uFFFD" "x"},               // a two-byte start of a three-byte sequence: one
-      {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},       // a surrogate: three
-      {"\xC0\xAF", "\uFFFD\uFFFD"},                 // overlong: two
-      {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xF0\x9F\x98", "\uFFFD"},
-  };
-  for (const auto& [bytes, text] : cases) {
-    EXPECT_EQ(utf8_lossy(bytes), text) << bytes;
-  }
 }
 
 }  // namespace

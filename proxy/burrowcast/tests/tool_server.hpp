@@ -1,5 +1,5 @@
 #pragma once
-// A tool server for tests, on 127.0.0.1 with a port the system picks. The port is bound at once
+// A tool server for tests, on 127.0.0.1 with a port the system picks (or a given one). The port is bound at once
 // but not listened on, so connections to it are refused until `listen` is called. Every wait is
 // bounded; a wait that runs out fails the test instead of hanging it.
 
@@ -16,7 +16,8 @@ inline constexpr auto kWaitLimit = std::chrono::seconds(10);
 
 class ToolServer {
  public:
-  ToolServer();
+  // Port 0: one the system picks.
+  explicit ToolServer(uint16_t port = 0);
   ~ToolServer();
   ToolServer(const ToolServer&) = delete;
   ToolServer& operator=(const ToolServer&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
-// Sends standard error to a temporary file while it lives, so a test can read what was written.
+// Sends standard error (or standard output) to a temporary file while it lives, so a test can read
+// what was written.
 
 #include <cstdio>
 #include <fstream>
@@ -9,17 +10,18 @@
 
 namespace ledgerline_test {
 
-class CapturedStderr {
+template <int Fd>
+class CapturedOutput {
  public:
-  CapturedStderr() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) { ::dup2(::fileno(file_), STDERR_FILENO); }
-  ~CapturedStderr() {
+  CapturedOutput() : file_(std::tmpfile()), saved_(::dup(Fd)) { ::dup2(::fileno(file_), Fd); }
+  ~CapturedOutput() {
     restore();
     std::fclose(file_);
   }
-  CapturedStderr(const CapturedStderr&) = delete;
-  CapturedStderr& operator=(const CapturedStderr&) = delete;
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
 
-  // Puts standard error back and returns everything written to it meanwhile.
+  // Puts the stream back and returns everything written to it meanwhile.
   std::string finish() {
     restore();
     std::string text;
@@ -32,12 +34,16 @@ class CapturedStderr {
  private:
   void restore() {
     if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
+    ::dup2(saved_, Fd);
     ::close(saved_);
     saved_ = -1;
   }
   std::FILE* file_;
   int saved_;
 };
+
+using CapturedStderr = CapturedOutput<STDERR_FILENO>;
+// Only what is written to the descriptor itself: flush stdio's buffer before finish() if it was used.
+using CapturedStdout = CapturedOutput<STDOUT_FILENO>;
 
 }  // namespace ledgerline_test

@@ -1,8 +1,8 @@
-#include "burrowcast/utf8_lossy.hpp"
+#include "platform/utf8_lossy.hpp"
 
 #include <cstdint>
 
-namespace burrowcast {
+namespace platform {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -56,4 +56,4 @@ std::string utf8_lossy(std::string_view bytes) {
   return text;
 }
 
-}  // namespace burrowcast
+}  // namespace platform
