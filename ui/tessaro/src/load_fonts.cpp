@@ -5,9 +5,9 @@
 #include "diskwhisk/file.hpp"
 #include "futures/async.hpp"
 #include "ledgerline/perfwarn_interval.hpp"
+#include "path_finder/find_asset.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/fatal.hpp"
-#include "tessaro/font_asset.hpp"
 #include "tessaro/font_roles.hpp"
 #include "tessaro/locale.hpp"
 #include "tessaro/text_state.hpp"
@@ -27,8 +27,8 @@ namespace {
 
 // The bytes of one font file; every failure is fatal.
 futures::Async<FontSource> read_font_file(std::string file_name) {
-  auto path = co_await find_font_asset(std::move(file_name));
-  if (!path) platform::fatal_error_value(path.error());
+  auto path = co_await path_finder::find_asset(std::string(kFontAssetFolder), std::move(file_name));
+  if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
   auto file = co_await diskwhisk::File::open(path.value().string());
   if (!file) platform::fatal_error_value(platform::debug_string(file.error()));
   auto metadata = co_await file.value().metadata();

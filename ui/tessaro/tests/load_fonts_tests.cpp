@@ -134,15 +134,18 @@ TEST(LoadFonts, AFontFoundOnlyInTheAssetsDirectoryItselfIsLoadedWithAWarning) {
 
 TEST(LoadFontsDeathTest, AMissingFontFileIsFatalThoughTheOthersWereRead) {
   ScratchAssets assets({{"IBMPlexMono-Text.otf", "tessaro"}, {"PostGrotesk-Book.otf", "tessaro"}});
+  // Two levels down, the assets directory is the lookup's last candidate, whose error it reports.
+  fs::create_directories(assets.root() / "a" / "b");
   EXPECT_DEATH(
       {
-        WorkingDirectory in_scratch(assets.root());
+        WorkingDirectory in_scratch(assets.root() / "a" / "b");
         auto shared = empty_shared();
         headline::PrepareList list(shared);
         text_view().prepare(list);
         run_steps(list);
       },
-      "called `Result::unwrap\\(\\)` on an `Err` value: .*PostGrotesk-Bold.otf");
+      "called `Result::unwrap\\(\\)` on an `Err` value: FileNotFound\\(\"Neither "
+      "'../../assets/tessaro/PostGrotesk-Bold.otf' nor '../../assets/PostGrotesk-Bold.otf' exist\"\\)");
 }
 
 TEST(LoadFontsDeathTest, AnEndedStepPolledAgainAndAStateStillSharedAreFatal) {
