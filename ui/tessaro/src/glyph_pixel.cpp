@@ -29,6 +29,9 @@ void blend_glyph_pixel(Image& image, int32_t x, int32_t y, uint32_t colour) {
     return reject("Rejecting glyph extending beyond height: " + std::to_string(y) + " + 1 > " +
                   std::to_string(image.height()));
   }
+  // No coverage leaves every pixel as it was (the rule below gives the same bytes back); most of a
+  // glyph's box is empty.
+  if ((colour >> 24) == 0) return;
   auto [pr, pg, pb, pa] = image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   float a = static_cast<float>(colour >> 24) / 255.0f;
   float da = static_cast<float>(pa) / 255.0f;
