@@ -88,6 +88,19 @@ TEST(TextLayout, UnboundedTextHasOneLinePerLineBreakOfItsOwn) {
   EXPECT_EQ(lay_out("a\r\nb\rc\n").size(), 4u);  // the text ends in a line break: an empty last line
 }
 
+TEST(TextLayout, BytesThatAreNotUtf8AreShapedAsReplacementCharacters) {
+  const std::string text = "a\xff\xfe b \xe2\x82";
+  auto runs = lay_out(text, 40);
+  size_t glyphs = 0;
+  for (const LayoutRun& run : runs) {
+    for (const LayoutGlyph& glyph : run.glyphs) {
+      EXPECT_LE(glyph.end, text.size());
+      ++glyphs;
+    }
+  }
+  EXPECT_GE(glyphs, 4u);
+}
+
 TEST(TextLayout, LinesWhoseBaselineFallsBelowTheHeightAreNotReported) {
   // Baselines at 24.5, 52.5 and 80.5 for lines of 28.
   EXPECT_EQ(lay_out("a\nb\nc").size(), 3u);

@@ -149,6 +149,20 @@ TEST(TextView, TextIsDrawnFromTheFrameCornerAndClippedOnTheRight) {
   EXPECT_GT(size.min_width, 20);
 }
 
+TEST(TextView, CoverageAloneGivesTheAlphaOfMaskGlyphs) {
+  headline::DrawContext opaque = text_context(2, 0xFF8D6A2D);
+  headline::DrawContext translucent = text_context(2, 0x208D6A2D);
+  Text first = text_view("fl 60");
+  Text second = text_view("fl 60");
+  Image drawn = render_text(first.shaped_buffer(opaque), *opaque.text_state);
+  EXPECT_EQ(drawn.data(), render_text(second.shaped_buffer(translucent), *translucent.text_state).data());
+  bool opaque_ink = false;
+  for (uint32_t y = 0; y < drawn.height(); ++y) {
+    for (uint32_t x = 0; x < drawn.width(); ++x) opaque_ink |= drawn.pixel(x, y)[3] == 255;
+  }
+  EXPECT_TRUE(opaque_ink);
+}
+
 TEST(TextView, SmallCapsAreWarnedAboutPerSpanAndDrawnWithout) {
   headline::DrawContext context = text_context(2);
   Text plain = text_view("ab");
