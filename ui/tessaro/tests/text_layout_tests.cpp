@@ -140,7 +140,8 @@ TEST(TextLayout, CharactersTheStylesFaceLacksComeFromAnInstalledFace) {
       EXPECT_GE(glyph.face, 3) << text;  // after the program's three
     }
   }
-  for (const LayoutGlyph& glyph : lay_out("fl 60")[0].glyphs) EXPECT_EQ(glyph.face, 0);
+  auto own_face = lay_out("fl 60");
+  for (const LayoutGlyph& glyph : own_face[0].glyphs) EXPECT_EQ(glyph.face, 0);
 }
 
 LayoutRun run_at(float baseline, float height, std::vector<std::pair<float, float>> glyph_spans = {}, float line_w = 0) {
