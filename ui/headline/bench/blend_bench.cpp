@@ -72,46 +72,32 @@ void blend_with_formula(std::vector<uint32_t>& canvas) {
   for (size_t i = 0; i < canvas.size(); ++i) canvas[i] = headline::blend_pixel_formula(canvas[i], source[i]);
 }
 
-void BM_TextImage_Table(benchmark::State& state) {
+// Runs `blend` on a fresh copy of the overlay's background every iteration.
+template <class Blend>
+void measure(benchmark::State& state, Blend blend) {
   std::vector<uint32_t> canvas;
   for (auto _ : state) {
     canvas.assign(size_t{kWidth} * kHeight, kBackground);
-    blend_with_table(canvas);
+    blend(canvas);
     benchmark::DoNotOptimize(canvas.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
 }
 
-void BM_TextImage_Formula(benchmark::State& state) {
-  std::vector<uint32_t> canvas;
-  for (auto _ : state) {
-    canvas.assign(size_t{kWidth} * kHeight, kBackground);
-    blend_with_formula(canvas);
-    benchmark::DoNotOptimize(canvas.data());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
-}
+void BM_TextImage_Table(benchmark::State& state) { measure(state, blend_with_table); }
+void BM_TextImage_Formula(benchmark::State& state) { measure(state, blend_with_formula); }
 
 // Every pixel translucent: the full blend each time, no shortcut.
 void BM_TranslucentFill_Table(benchmark::State& state) {
-  std::vector<uint32_t> canvas;
-  for (auto _ : state) {
-    canvas.assign(size_t{kWidth} * kHeight, kBackground);
+  measure(state, [](std::vector<uint32_t>& canvas) {
     headline::FramedTexture texture(canvas.data(), canvas.size(), kWidth, kWidth, kHeight);
     texture.fill_color(0x808D6A2D);
-    benchmark::DoNotOptimize(canvas.data());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  });
 }
-
 void BM_TranslucentFill_Formula(benchmark::State& state) {
-  std::vector<uint32_t> canvas;
-  for (auto _ : state) {
-    canvas.assign(size_t{kWidth} * kHeight, kBackground);
+  measure(state, [](std::vector<uint32_t>& canvas) {
     for (uint32_t& pixel : canvas) pixel = headline::blend_pixel_formula(pixel, 0x808D6A2D);
-    benchmark::DoNotOptimize(canvas.data());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  });
 }
 
 BENCHMARK(BM_TextImage_Table);

@@ -1,5 +1,7 @@
 #include "headline/headline_view.hpp"
 
+#include <span>
+
 #include "platform/fatal.hpp"
 
 namespace headline {
@@ -18,44 +20,73 @@ void HeadlineView::binding_identifiers(std::vector<BindingIdentifier*>&) {}
 bool HeadlineView::observed_value_changed() { return false; }
 
 namespace {
-std::vector<BindingIdentifier*> own_identifiers(HeadlineView& view) {
-  std::vector<BindingIdentifier*> identifiers;
-  view.binding_identifiers(identifiers);
-  return identifiers;
+
+// A view's own identifiers, gathered into one buffer per thread that every call reuses, so the
+// passes over the tree allocate nothing once the buffer has grown. Uses nest like a stack: each
+// takes the part past what was there when it began and gives it back when it ends; none is held
+// while the children are visited.
+class OwnIdentifiers {
+ public:
+  explicit OwnIdentifiers(HeadlineView& view) : mark_(buffer().size()) { view.binding_identifiers(buffer()); }
+  ~OwnIdentifiers() { buffer().resize(mark_); }
+  OwnIdentifiers(const OwnIdentifiers&) = delete;
+  OwnIdentifiers& operator=(const OwnIdentifiers&) = delete;
+
+  std::span<BindingIdentifier* const> list() const { return std::span(buffer()).subspan(mark_); }
+
+ private:
+  static std::vector<BindingIdentifier*>& buffer() {
+    thread_local std::vector<BindingIdentifier*> identifiers;
+    return identifiers;
+  }
+  size_t mark_;
+};
+
+bool any_dirty(HeadlineView& view) {
+  OwnIdentifiers own(view);
+  for (BindingIdentifier* identifier : own.list()) {
+    if (identifier->dirty) return true;
+  }
+  return false;
 }
+
 }  // namespace
 
 void HeadlineView::collect_dirty(DirtyViewSet& set) {
-  bool dirty = false;
-  for (BindingIdentifier* identifier : own_identifiers(*this)) dirty = dirty || identifier->dirty;
-  if (dirty || observed_value_changed()) set.insert(*this, view_type());
+  if (any_dirty(*this) || observed_value_changed()) set.insert(*this, view_type());
   for_each_child([&](HeadlineView& child) { child.collect_dirty(set); });
 }
 
 void HeadlineView::begin_update() {
-  std::vector<BindingIdentifier*> identifiers = own_identifiers(*this);
   // All are checked before any is opened.
-  for (BindingIdentifier* identifier : identifiers) {
-    if (identifier->dirty) {
-      platform::fatal(
-          "Bindings should not be dirty before update.  This is an API violation.  Please ensure that you are "
-          "not updating bindings outside of the update pass.");
-    }
+  if (any_dirty(*this)) {
+    platform::fatal(
+        "Bindings should not be dirty before update.  This is an API violation.  Please ensure that you are not "
+        "updating bindings outside of the update pass.");
   }
-  for (BindingIdentifier* identifier : identifiers) identifier->open = true;
+  {
+    OwnIdentifiers own(*this);
+    for (BindingIdentifier* identifier : own.list()) identifier->open = true;
+  }
   for_each_child([](HeadlineView& child) { child.begin_update(); });
 }
 
 void HeadlineView::update(const DirtyViewSet& pass) {
   if (pass.contains(*this, view_type())) {
-    for (BindingIdentifier* identifier : own_identifiers(*this)) identifier->dirty = false;
+    {
+      OwnIdentifiers own(*this);
+      for (BindingIdentifier* identifier : own.list()) identifier->dirty = false;
+    }
     take_values();
   }
   for_each_child([&](HeadlineView& child) { child.update(pass); });
 }
 
 void HeadlineView::end_update() {
-  for (BindingIdentifier* identifier : own_identifiers(*this)) identifier->open = false;
+  {
+    OwnIdentifiers own(*this);
+    for (BindingIdentifier* identifier : own.list()) identifier->open = false;
+  }
   for_each_child([](HeadlineView& child) { child.end_update(); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/saturating_cast.hpp"
+
 namespace headline {
 
 namespace {
@@ -25,7 +27,7 @@ Animation animation_at_value(float value, platform::Instant now) {
   Animation animation;
   double duration_nanos = static_cast<double>(animation.duration_secs) * 1e9 + animation.duration_nanos;
   double t = value >= 1.0f ? 1.0 : -std::log2(1.0 - static_cast<double>(value)) / 10.0;
-  animation.start = instant_before(now, static_cast<int64_t>(std::llround(t * duration_nanos)));
+  animation.start = instant_before(now, platform::saturating_cast<int64_t>(std::round(t * duration_nanos)));
   animation.value = value;
   return animation;
 }

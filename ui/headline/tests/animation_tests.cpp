@@ -3,7 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "headline/empty.hpp"
+#include "headline/draw_context.hpp"
+#include "headline/framed_texture.hpp"
 #include "headline/if.hpp"
 #include "headline/update_loop.hpp"
 #include "test_views.hpp"
@@ -58,35 +59,48 @@ TEST(AnimationSlot, FractionFollowsTheDirection) {
   EXPECT_EQ(slot.fraction(), 0.75f);
 }
 
-// A conditional view over two empty sides whose condition is fed through the update pass, on a
-// clock the test moves.
+// A side that records the fraction in force when it draws.
+class Probe final : public testing::Undrawn<Probe> {
+ public:
+  static constexpr std::string_view kTypeName = "headline::testing::Probe";
+  explicit Probe(std::optional<float>* seen) : seen_(seen) {}
+  void draw(DrawContext& context, FramedTexture&) override { *seen_ = context.animation_fraction(); }
+
+ private:
+  std::optional<float>* seen_;
+};
+
+// A conditional view over two probes whose condition is fed through the update pass, on a clock the
+// test moves.
 class ConditionalView : public ::testing::Test {
  protected:
   static platform::Instant now() { return clock_now; }
 
   void SetUp() override { clock_now = kStart; }
 
-  // One UI frame: the update pass (feeding `value` when given), then the draw's animation step and
-  // end of frame, without a canvas.
+  // One UI frame: the update pass (feeding `value` when given), then the draw.
   void frame(double at_ms, std::optional<bool> value = std::nullopt) {
     clock_now = after_ms(at_ms);
     if (value) root.child<0>().observe([this, v = *value] { condition.send(v); });
     run_update_loop(root);
-    state().step_animations();
-    shows_true = state().draws_true_side();
-    shows_false = state().draws_false_side();
-    state().finish_draw();
+    true_drawn.reset();
+    false_drawn.reset();
+    DrawContext context;
+    uint32_t pixel = 0;
+    FramedTexture canvas(&pixel, 1, 1, 1, 1);
+    root.child<1>().draw(context, canvas);
+    // Each side's slot was in force only while that side drew.
+    EXPECT_TRUE(context.animation.is_none());
   }
 
   IfState& state() { return root.child<1>().state(); }
-  float true_fraction() { return state().true_animation().fraction(); }
-  float false_fraction() { return state().false_animation().fraction(); }
 
   static inline platform::Instant clock_now;
+  std::optional<float> true_drawn;
+  std::optional<float> false_drawn;
   Binding<bool> condition{false};
-  Group<Feeder, If<Empty, Empty>> root{nullptr, Feeder{}, If<Empty, Empty>(condition, Empty{}, Empty{}, &now)};
-  bool shows_true = false;
-  bool shows_false = false;
+  Group<Feeder, If<Probe, Probe>> root{nullptr, Feeder{},
+                                       If<Probe, Probe>(condition, Probe(&true_drawn), Probe(&false_drawn), &now)};
 };
 
 TEST_F(ConditionalView, AnUnchangedConditionNeverAnimatesAndShowsOneSide) {
@@ -94,8 +108,8 @@ TEST_F(ConditionalView, AnUnchangedConditionNeverAnimatesAndShowsOneSide) {
   frame(100);
   EXPECT_TRUE(state().true_animation().is_none());
   EXPECT_TRUE(state().false_animation().is_none());
-  EXPECT_FALSE(shows_true);
-  EXPECT_TRUE(shows_false);
+  EXPECT_EQ(true_drawn, std::nullopt);
+  EXPECT_EQ(false_drawn, 1.0f);
 }
 
 TEST_F(ConditionalView, AFlipShowsBothSidesUntilTheAnimationsFinish) {
@@ -103,61 +117,62 @@ TEST_F(ConditionalView, AFlipShowsBothSidesUntilTheAnimationsFinish) {
   // The frame of the flip: both drawn, the true side from nothing, the false side in full.
   EXPECT_EQ(state().true_animation().direction, AnimationDirection::Appearing);
   EXPECT_EQ(state().false_animation().direction, AnimationDirection::Disappearing);
-  EXPECT_EQ(true_fraction(), 0.0f);
-  EXPECT_EQ(false_fraction(), 1.0f);
-  EXPECT_TRUE(shows_true && shows_false);
+  EXPECT_EQ(true_drawn, 0.0f);
+  EXPECT_EQ(false_drawn, 1.0f);
 
   frame(17.5);
-  EXPECT_FLOAT_EQ(true_fraction(), 0.5f);
-  EXPECT_FLOAT_EQ(false_fraction(), 0.5f);
-  EXPECT_TRUE(shows_true && shows_false);
+  ASSERT_TRUE(true_drawn && false_drawn);
+  EXPECT_FLOAT_EQ(*true_drawn, 0.5f);
+  EXPECT_FLOAT_EQ(*false_drawn, 0.5f);
 
   CaptureStdout();
   frame(200);
   EXPECT_EQ(GetCapturedStdout(), "Finished animation in 2 frames\nFinished animation in 2 frames\n");
   EXPECT_TRUE(state().true_animation().is_none());
   EXPECT_TRUE(state().false_animation().is_none());
-  EXPECT_TRUE(shows_true);
-  EXPECT_FALSE(shows_false);
+  EXPECT_EQ(true_drawn, 1.0f);
+  EXPECT_EQ(false_drawn, std::nullopt);
 }
 
 TEST_F(ConditionalView, AFlipBackDuringTheAnimationReversesFromWhereTheSidesAre) {
   frame(0, true);
   frame(8.75);  // t = 0.05: the true side shows 1 - 2^-0.5 of its extent
   float shown = 1.0f - std::exp2(-0.5f);
-  EXPECT_FLOAT_EQ(true_fraction(), shown);
+  ASSERT_TRUE(true_drawn && false_drawn);
+  EXPECT_FLOAT_EQ(*true_drawn, shown);
 
   // Deselected within the animation: both sides turn around where they are.
   frame(8.75, false);
   EXPECT_EQ(state().true_animation().direction, AnimationDirection::Disappearing);
   EXPECT_EQ(state().false_animation().direction, AnimationDirection::Appearing);
-  EXPECT_FLOAT_EQ(true_fraction(), shown);
-  EXPECT_FLOAT_EQ(false_fraction(), 1.0f - shown);
-  EXPECT_TRUE(shows_true && shows_false);
+  ASSERT_TRUE(true_drawn && false_drawn);
+  EXPECT_FLOAT_EQ(*true_drawn, shown);
+  EXPECT_FLOAT_EQ(*false_drawn, 1.0f - shown);
 
   // And go on along the same curve: 17.5 ms (t = 0.1) halves what is left to go.
   frame(8.75 + 17.5);
-  EXPECT_NEAR(true_fraction(), shown / 2, 1e-5);
-  EXPECT_NEAR(false_fraction(), 1.0f - shown / 2, 1e-5);
+  ASSERT_TRUE(true_drawn && false_drawn);
+  EXPECT_NEAR(*true_drawn, shown / 2, 1e-5);
+  EXPECT_NEAR(*false_drawn, 1.0f - shown / 2, 1e-5);
 
   CaptureStdout();
   frame(400);
   EXPECT_EQ(GetCapturedStdout(), "Finished animation in 2 frames\nFinished animation in 2 frames\n");
-  EXPECT_FALSE(shows_true);
-  EXPECT_TRUE(shows_false);
+  EXPECT_EQ(true_drawn, std::nullopt);
+  EXPECT_EQ(false_drawn, 1.0f);
 }
 
 TEST_F(ConditionalView, AFlipBackBeforeAnyStepEndsAtOnceOnTheOldSide) {
   frame(0, true);
   frame(0, false);
   // The true side had not shown at all and the false side was still whole.
-  EXPECT_EQ(true_fraction(), 0.0f);
-  EXPECT_EQ(false_fraction(), 1.0f);
+  EXPECT_EQ(true_drawn, 0.0f);
+  EXPECT_EQ(false_drawn, 1.0f);
   CaptureStdout();
   frame(1);
   EXPECT_EQ(GetCapturedStdout(), "Finished animation in 1 frames\nFinished animation in 1 frames\n");
-  EXPECT_FALSE(shows_true);
-  EXPECT_TRUE(shows_false);
+  EXPECT_EQ(true_drawn, std::nullopt);
+  EXPECT_EQ(false_drawn, 1.0f);
 }
 
 }  // namespace

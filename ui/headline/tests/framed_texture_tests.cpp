@@ -6,25 +6,13 @@
 
 #include "headline/blend.hpp"
 #include "headline/pattern.hpp"
+#include "drawing_views.hpp"
 
 namespace headline {
 namespace {
 
-constexpr uint32_t kBlank = 0x11223344;
-
-// A canvas of width x height whose rows lie `stride` pixels apart; the pixels beyond the width are
-// padding that nothing may touch. Every pixel starts as kBlank.
-struct Canvas {
-  Canvas(uint16_t width, uint16_t height, uint16_t stride, size_t pixel_count = 0)
-      : pixels(pixel_count ? pixel_count : size_t{stride} * height, kBlank),
-        texture(pixels.data(), pixels.size(), stride, width, height) {}
-  Canvas(const Canvas&) = delete;
-
-  uint32_t at(uint16_t x, uint16_t y) const { return pixels[size_t{texture.stride()} * y + x]; }
-
-  std::vector<uint32_t> pixels;
-  FramedTexture texture;
-};
+using testing::Canvas;
+using testing::kBlank;
 
 TEST(FramedTexture, StartsWithTheWholeCanvasAsItsFrame) {
   Canvas canvas(6, 5, 8);
@@ -61,7 +49,7 @@ TEST(FramedTexture, PutPixelLeavesOutPixelsBeyondTheLimits) {
 // A canvas whose array is shorter than its limits say: drawing into the missing rows stops the
 // program instead of writing past the array.
 TEST(FramedTextureDeathTest, APixelBeyondTheArrayIsFatal) {
-  Canvas short_canvas(6, 5, 8, 30);
+  Canvas short_canvas(6, 5, 8, kBlank, 30);
   EXPECT_DEATH(short_canvas.texture.fill_color(0xFF000000), "lies beyond the canvas's 30 pixels");
   EXPECT_DEATH(short_canvas.texture.put_pixel(0, 4, 0xFF000000), "index 32 lies beyond the canvas's 30 pixels");
 }

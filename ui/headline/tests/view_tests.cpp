@@ -7,7 +7,10 @@
 
 #include "headline/empty.hpp"
 #include "headline/if.hpp"
+#include "headline/layout/grow.hpp"
+#include "headline/layout/zstack.hpp"
 #include "headline/type_names.hpp"
+#include "headline/update_loop.hpp"
 #include "regex_literal.hpp"
 #include "test_views.hpp"
 #include "testkit/counting_waker.hpp"
@@ -76,6 +79,49 @@ class Named final : public testing::Undrawn<Named> {
   Log* log_;
 };
 
+// Stand-ins for the inspector and the overlay under the program's root, with their printed names.
+class Investigator final : public testing::Undrawn<Investigator> {
+ public:
+  static constexpr std::string_view kTypeName = type_names::kInvestigator;
+  explicit Investigator(Log* log) : log_(log) {}
+  PrepareStep own_prepare_step() override { return Named("investigator", log_).own_prepare_step(); }
+  // Keeps finding its observed value changed, as a feedback that never settles would.
+  bool observed_value_changed() override { return true; }
+
+ private:
+  Log* log_;
+};
+
+class Overlay final : public testing::Undrawn<Overlay> {
+ public:
+  static constexpr std::string_view kTypeName = type_names::kOverlay;
+  explicit Overlay(Log* log) : log_(log) {}
+  PrepareStep own_prepare_step() override { return Named("overlay", log_).own_prepare_step(); }
+
+ private:
+  Log* log_;
+};
+
+using Root = Grow<ZStack<ZViews2<Investigator, Overlay>>>;
+
+Root make_root(Log* log) { return Root(ZStack<ZViews2<Investigator, Overlay>>(Investigator(log), Overlay(log))); }
+
+TEST(ViewTypeName, TheProgramsRootPrintsAsGrow) {
+  Log log;
+  Root root = make_root(&log);
+  EXPECT_EQ(view_type_name(root.view_type()), "headline::layout::grow::Grow");
+  EXPECT_EQ(view_type_name(root.child().view_type()), "headline::layout::zstack::ZStack");
+  EXPECT_EQ(view_type_name(root.child().child<0>().view_type()), "investigator::Investigator");
+  EXPECT_EQ(view_type_name(root.child().child<1>().view_type()), "Lumenvale::engine::overlay::Overlay");
+}
+
+TEST(ViewTypeNameDeathTest, AnUnsettledRootNamesItsDirtyViews) {
+  Log log;
+  Root root = make_root(&log);
+  EXPECT_DEATH(run_update_loop(root), testing::regex_literal(
+                                          "Too many iterations in update loop.  Dirty views: [\"investigator::Investigator\"]."));
+}
+
 void run_steps(PrepareList& list) {
   testkit::CountingWaker waker;
   for (PrepareStep& step : list.steps()) ASSERT_TRUE(step->poll(waker.waker()).is_ready());
@@ -92,6 +138,22 @@ TEST(Prepare, TheListIsTheTreeInDepthFirstPreOrder) {
   EXPECT_EQ(list.size(), 6u);
   run_steps(list);
   EXPECT_THAT(log, ElementsAre("a", "b", "c", "d"));
+}
+
+TEST(Prepare, TheRootsListStartsWithGrowThenTheOverlayStacksStepOverItsChildren) {
+  Log log;
+  Root root = make_root(&log);
+  PrepareList list;
+  root.prepare(list);
+  // Grow's own step, the ZStack's step over the children's own steps, then the children's own steps.
+  ASSERT_EQ(list.size(), 4u);
+  testkit::CountingWaker waker;
+  EXPECT_TRUE(list.steps()[0]->poll(waker.waker()).is_ready());
+  EXPECT_THAT(log, ElementsAre());
+  EXPECT_TRUE(list.steps()[1]->poll(waker.waker()).is_ready());
+  EXPECT_THAT(log, ElementsAre("investigator", "overlay"));
+  EXPECT_TRUE(list.steps()[2]->poll(waker.waker()).is_ready());
+  EXPECT_THAT(log, ElementsAre("investigator", "overlay", "investigator"));
 }
 
 TEST(Prepare, StepsInOrderAwaitsEachStepInTurn) {

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "headline/draw_context.hpp"
+#include "headline/context_setting_view.hpp"
 #include "headline/type_names.hpp"
-#include "headline/wrapper_view.hpp"
 
 namespace headline {
 
@@ -15,26 +14,18 @@ namespace headline {
 inline constexpr uint8_t kUnitTextStyle = 3;
 
 template <class Child>
-class Styled final : public WrapperView<Styled<Child>, Child> {
+class Styled final : public ContextSettingView<Styled<Child>, Child, uint8_t> {
  public:
   static constexpr std::string_view kTypeName = type_names::kStyled;
 
-  Styled(uint8_t text_style, Child child) : WrapperView<Styled<Child>, Child>(std::move(child)), text_style_(text_style) {}
+  Styled(uint8_t text_style, Child child)
+      : ContextSettingView<Styled<Child>, Child, uint8_t>(text_style, std::move(child)) {}
 
-  Size size(DrawContext& context) override {
-    Override<uint8_t> style(context.text_style, text_style_);
-    return this->child_.size(context);
-  }
-  void draw(DrawContext& context, FramedTexture& canvas) override {
-    Override<uint8_t> style(context.text_style, text_style_);
-    this->child_.draw(context, canvas);
-  }
+  static uint8_t& field(DrawContext& context) { return context.text_style; }
+
   LayoutIdentity layout_identity() const override {
-    return text_style_ == kUnitTextStyle ? LayoutIdentity::TextUnit : this->child_.layout_identity();
+    return this->value_ == kUnitTextStyle ? LayoutIdentity::TextUnit : this->child_.layout_identity();
   }
-
- private:
-  uint8_t text_style_;
 };
 
 }  // namespace headline
