@@ -42,12 +42,16 @@ class OwnIdentifiers {
   size_t mark_;
 };
 
-bool any_dirty(HeadlineView& view) {
+template <class F>
+void for_each_own_identifier(HeadlineView& view, F&& f) {
   OwnIdentifiers own(view);
-  for (BindingIdentifier* identifier : own.list()) {
-    if (identifier->dirty) return true;
-  }
-  return false;
+  for (BindingIdentifier* identifier : own.list()) f(*identifier);
+}
+
+bool any_dirty(HeadlineView& view) {
+  bool dirty = false;
+  for_each_own_identifier(view, [&](BindingIdentifier& identifier) { dirty = dirty || identifier.dirty; });
+  return dirty;
 }
 
 }  // namespace
@@ -64,29 +68,20 @@ void HeadlineView::begin_update() {
         "Bindings should not be dirty before update.  This is an API violation.  Please ensure that you are not "
         "updating bindings outside of the update pass.");
   }
-  {
-    OwnIdentifiers own(*this);
-    for (BindingIdentifier* identifier : own.list()) identifier->open = true;
-  }
+  for_each_own_identifier(*this, [](BindingIdentifier& identifier) { identifier.open = true; });
   for_each_child([](HeadlineView& child) { child.begin_update(); });
 }
 
 void HeadlineView::update(const DirtyViewSet& pass) {
   if (pass.contains(*this, view_type())) {
-    {
-      OwnIdentifiers own(*this);
-      for (BindingIdentifier* identifier : own.list()) identifier->dirty = false;
-    }
+    for_each_own_identifier(*this, [](BindingIdentifier& identifier) { identifier.dirty = false; });
     take_values();
   }
   for_each_child([&](HeadlineView& child) { child.update(pass); });
 }
 
 void HeadlineView::end_update() {
-  {
-    OwnIdentifiers own(*this);
-    for (BindingIdentifier* identifier : own.list()) identifier->open = false;
-  }
+  for_each_own_identifier(*this, [](BindingIdentifier& identifier) { identifier.open = false; });
   for_each_child([](HeadlineView& child) { child.end_update(); });
 }
 
