@@ -6,10 +6,9 @@ source "$ROOT/scripts/display.sh"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh" release
 program=$ROOT/build/release/engine/brightmoor/brightmoor
-if [[ ! -x $program ]]; then
-  echo "Built everything; the program itself is not part of the build yet, so there is nothing to run."
-  exit 0
-fi
+# The program looks for its assets folder from the working directory (assets, ../assets,
+# ../../assets): it runs in the repository's root, whose assets/ the build and the set-up filled.
+cd "$ROOT"
 # Without a display the program gets an Xvfb server of its own.
 if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "$XVFB_SCREEN" "$program" "$@"

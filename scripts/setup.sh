@@ -166,24 +166,31 @@ sha256_is() {  # FILE SHA256: does FILE exist with this sha256?
   [[ -f $1 && $(sha256sum <"$1" | cut -d' ' -f1) == "$2" ]]
 }
 
+# fetch_npm_tarball PACKAGE VERSION DIR TARBALL SHA256: leaves the pinned package's tarball (npm pack's
+# file name TARBALL) in DIR, fetching it unless it is there with its sum; a tarball with another sum is
+# removed and the set-up stops.
+fetch_npm_tarball() {
+  local package=$1 version=$2 dir=$3 tarball=$3/$4 sha256=$5 got
+  sha256_is "$tarball" "$sha256" && return 0
+  command -v npm >/dev/null || install_missing npm
+  mkdir -p "$dir"
+  rm -f "$tarball"
+  say "fetching $package@$version with npm pack"
+  (cd "$dir" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$package@$version" >/dev/null) ||
+    die "npm pack $package@$version failed"
+  [[ -f $tarball ]] || die "npm pack did not produce $tarball"
+  if ! sha256_is "$tarball" "$sha256"; then
+    got=$(sha256sum <"$tarball" | cut -d' ' -f1)
+    rm -f "$tarball"
+    die "$4 has sha256 $got, expected $sha256 (not used)"
+  fi
+}
+
 # Fetches the pinned npm package and unpacks its library under the build tree, checking both sums.
 install_gpu_library() {
   sha256_is "$DAWN_LIBRARY" "$DAWN_LIBRARY_SHA256" && return 0
-  command -v npm >/dev/null || install_missing npm
   local tarball=$DAWN_DIR/$DAWN_PACKAGE-$DAWN_VERSION.tgz got
-  mkdir -p "$DAWN_DIR"
-  if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
-    rm -f "$tarball"
-    say "fetching $DAWN_PACKAGE@$DAWN_VERSION with npm pack"
-    (cd "$DAWN_DIR" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$DAWN_PACKAGE@$DAWN_VERSION" >/dev/null) ||
-      die "npm pack $DAWN_PACKAGE@$DAWN_VERSION failed"
-    [[ -f $tarball ]] || die "npm pack did not produce $tarball"
-    if ! sha256_is "$tarball" "$DAWN_TARBALL_SHA256"; then
-      got=$(sha256sum <"$tarball" | cut -d' ' -f1)
-      rm -f "$tarball"
-      die "$DAWN_PACKAGE-$DAWN_VERSION.tgz has sha256 $got, expected $DAWN_TARBALL_SHA256 (not used)"
-    fi
-  fi
+  fetch_npm_tarball "$DAWN_PACKAGE" "$DAWN_VERSION" "$DAWN_DIR" "$DAWN_PACKAGE-$DAWN_VERSION.tgz" "$DAWN_TARBALL_SHA256"
   tar -xzOf "$tarball" package/libwebgpu_wrapper.so >"$DAWN_LIBRARY.tmp" ||
     die "$tarball holds no package/libwebgpu_wrapper.so"
   if ! sha256_is "$DAWN_LIBRARY.tmp" "$DAWN_LIBRARY_SHA256"; then
@@ -199,20 +206,9 @@ install_gpu_library() {
 # Installs the font files and their licences into assets/tessaro, each only when it is missing.
 install_fonts() {
   mkdir -p "$FONT_DIR"
-  local tarball=$PLEX_DIR/$PLEX_TARBALL got
+  local tarball=$PLEX_DIR/$PLEX_TARBALL
   if [[ ! -f $FONT_DIR/IBMPlexMono-Text.otf || ! -f $FONT_DIR/IBMPlexMono-LICENSE.txt ]]; then
-    mkdir -p "$PLEX_DIR"
-    if ! sha256_is "$tarball" "$PLEX_TARBALL_SHA256"; then
-      rm -f "$tarball"
-      say "fetching $PLEX_PACKAGE@$PLEX_VERSION with npm pack"
-      (cd "$PLEX_DIR" && npm pack --loglevel=warn --no-update-notifier --ignore-scripts "$PLEX_PACKAGE@$PLEX_VERSION" >/dev/null) ||
-        die "npm pack $PLEX_PACKAGE@$PLEX_VERSION failed"
-      if ! sha256_is "$tarball" "$PLEX_TARBALL_SHA256"; then
-        got=$(sha256sum <"$tarball" 2>/dev/null | cut -d' ' -f1)
-        rm -f "$tarball"
-        die "$PLEX_TARBALL has sha256 ${got:-none}, expected $PLEX_TARBALL_SHA256 (not used)"
-      fi
-    fi
+    fetch_npm_tarball "$PLEX_PACKAGE" "$PLEX_VERSION" "$PLEX_DIR" "$PLEX_TARBALL" "$PLEX_TARBALL_SHA256"
     tar -xzOf "$tarball" package/fonts/complete/woff/IBMPlexMono-Text.woff >"$PLEX_DIR/IBMPlexMono-Text.woff" ||
       die "$tarball holds no package/fonts/complete/woff/IBMPlexMono-Text.woff"
     tar -xzOf "$tarball" package/LICENSE.txt >"$PLEX_DIR/LICENSE.txt" || die "$tarball holds no package/LICENSE.txt"

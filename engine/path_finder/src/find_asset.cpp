@@ -63,7 +63,7 @@ futures::Async<AssetPathResult> resolve_asset_path(fs::path assets_directory, st
 }
 
 futures::Async<AssetPathResult> find_asset(std::string component, std::string file) {
-  // Relative candidates are resolved by the system against the working directory of each test.
+  // The system resolves the relative candidates against the working directory of the moment.
   const fs::path relative_candidates[] = {"assets", fs::path("..") / "assets", fs::path("..") / ".." / "assets"};
   std::optional<AssetPathError> last_relative_error;
   for (const fs::path& candidate : relative_candidates) {
