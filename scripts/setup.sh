@@ -16,11 +16,15 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
+# libpng-dev: the PNG textures, the texture generator and the golden images of the UI tests.
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
 # fonts-inter: stands in for the UI's sans-serif faces; python3-fonttools turns the monospaced face's
 # WOFF file into OpenType.
 readonly FONT_PACKAGES=(fonts-inter python3-fonttools)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}")
+# The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
+# face it falls back to for scripts the program's fonts lack.
+readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).

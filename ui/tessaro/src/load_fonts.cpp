@@ -1,0 +1,88 @@
+#include "tessaro/load_fonts.hpp"
+
+#include <array>
+
+#include "diskwhisk/file.hpp"
+#include "futures/async.hpp"
+#include "ledgerline/perfwarn_interval.hpp"
+#include "path_finder/find_asset.hpp"
+#include "platform/debug_format.hpp"
+#include "platform/fatal.hpp"
+#include "tessaro/font_roles.hpp"
+#include "tessaro/locale.hpp"
+#include "tessaro/text_state.hpp"
+
+namespace headline {
+
+DrawContext SharedFontSystem::into_context(std::shared_ptr<SharedFontSystem> handle) {
+  if (!handle || handle.use_count() != 1) platform::fatal_missing_value();
+  return std::move(handle->lock().context());
+}
+
+}  // namespace headline
+
+namespace tessaro {
+
+namespace {
+
+// The bytes of one font file; every failure is fatal.
+futures::Async<FontSource> read_font_file(std::string file_name) {
+  auto path = co_await path_finder::find_asset(std::string(kFontAssetFolder), std::move(file_name));
+  if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
+  auto file = co_await diskwhisk::File::open(path.value().string());
+  if (!file) platform::fatal_error_value(platform::debug_string(file.error()));
+  auto metadata = co_await file.value().metadata();
+  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()));
+  auto bytes = co_await file.value().read(metadata.value().len());
+  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()));
+  co_return std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value());
+}
+
+futures::Async<futures::Unit> load(std::shared_ptr<headline::SharedFontSystem> handle) {
+  std::array<FontSource, 3> sources;
+  {
+    // Dropping the step while it waits ends the interval too.
+    auto interval = ledgerline::PerfwarnInterval::begin("Loading fonts serially");
+    for (size_t i = 0; i < kFontRoles.size(); ++i) {
+      sources[i] = co_await read_font_file(std::string(kFontRoles[i].file_name));
+    }
+    std::move(interval).end();
+  }
+  auto state = std::make_shared<headline::TextState>(FontSystem::create(std::move(sources), preferred_locale()));
+  handle->lock().context().text_state = std::move(state);
+  co_return futures::Unit{};
+}
+
+// The step as the preparation list holds it: polling it after it ended is a fatal stop with the
+// message every ended preparation step gives.
+class LoadFontsStep final : public futures::Future<futures::Unit> {
+ public:
+  LoadFontsStep(std::shared_ptr<headline::SharedFontSystem> handle, bool needs_load)
+      : handle_(std::move(handle)), needs_load_(needs_load) {}
+
+  futures::Poll<futures::Unit> poll(const futures::Waker& waker) override {
+    if (done_) platform::fatal("`async fn` resumed after completion");
+    if (needs_load_ && !loading_) loading_.emplace(load(handle_));
+    if (loading_ && loading_->poll(waker).is_pending()) return futures::pending;
+    done_ = true;
+    loading_.reset();
+    handle_.reset();
+    return futures::Unit{};
+  }
+
+ private:
+  std::shared_ptr<headline::SharedFontSystem> handle_;
+  bool needs_load_;
+  std::optional<futures::Async<futures::Unit>> loading_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+headline::PrepareStep load_fonts(std::shared_ptr<headline::SharedFontSystem> handle, bool needs_load) {
+  return std::make_unique<LoadFontsStep>(std::move(handle), needs_load);
+}
+
+bool text_state_absent(headline::SharedFontSystem& shared) { return shared.lock().context().text_state == nullptr; }
+
+}  // namespace tessaro
