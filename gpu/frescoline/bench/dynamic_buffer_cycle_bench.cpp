@@ -36,14 +36,14 @@ void BM_DynamicBufferWriteAndUpload(benchmark::State& state) {
   auto buffer = futures::block_on(DynamicBuffer<uint8_t>::create(gpu, size, StorageType::Vertex, "bench",
                                                                  [](size_t) { return uint8_t{0}; }));
   std::shared_ptr<RenderSide> side = buffer.render_side();
-  { BufferGPUGuard initial = side->acquire_gpu_guard(); }
+  { BufferGpuGuard initial = side->acquire_gpu_guard(); }
   std::vector<std::byte> bytes(size, std::byte{0x5A});
   for (auto _ : state) {
     {
       CPUWriteGuard<MappableBuffer> write = futures::block_on(buffer.access_write());
       write.write(bytes, 0);
     }
-    BufferGPUGuard guard = side->acquire_gpu_guard();
+    BufferGpuGuard guard = side->acquire_gpu_guard();
     imp::Owned<imp::CommandEncoder> encoder = testing::new_encoder(gpu);
     futures::block_on(upload_if_dirty(guard, encoder.get()));
     testing::finish_and_submit(gpu, std::move(encoder));

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../tests/test_gpu.hpp"
+#include "device/gpu_creation.hpp"
+#include "device/staging_upload.hpp"
 #include "frescoline/engine.hpp"
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/staging_upload.hpp"
 #include "futures/block_on.hpp"
 #include "imp/device_poller.hpp"
 #include "imp/wait_any.hpp"

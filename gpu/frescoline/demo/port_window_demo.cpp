@@ -122,8 +122,8 @@ int run_demo(int frames) {
   for (int frame = 1; frame <= frames; ++frame) {
     if (frame > 1) futures::block_on(frescoline::DirtyReceiver::wait_for_dirty(port->dirty_senders()));
     futures::block_on(port->render_frame());
-    const frescoline::PixelSize size = port->internal()->pixel_size.value();
-    platform::write_to_stdout("frame " + std::to_string(frame) + ": " + std::to_string(size.width) + " x " +
+    const frescoline::PixelSize size = port->pixel_size().value();
+    platform::write_to_stdout("frame " + std::to_string(port->frame_counter()) + ": " + std::to_string(size.width) + " x " +
                               std::to_string(size.height) + "\n");
   }
   std::move(mover).value().join();

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "frescoline/frame_dump.hpp"
+#include "frame/frame_dump.hpp"
 
 namespace frescoline::testing {
 

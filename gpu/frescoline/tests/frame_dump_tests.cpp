@@ -1,4 +1,4 @@
-#include "frescoline/frame_dump.hpp"
+#include "frame/frame_dump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "frescoline/gpu_creation.hpp"
-#include "imp/owned.hpp"
-#include "imp/webgpu_library.hpp"
+#include "device/gpu_creation.hpp"
 #include "dump_directory.hpp"
+#include "frescoline/gpu_handles.hpp"
+#include "imp/webgpu_library.hpp"
 #include "platform/channel.hpp"
 #include "test_engine.hpp"
 

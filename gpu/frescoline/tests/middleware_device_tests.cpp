@@ -10,12 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "device/gpu_creation.hpp"
+#include "device/staging_upload.hpp"
 #include "ferrybell/continuation.hpp"
+#include "frame/port_internal.hpp"
 #include "frescoline/engine.hpp"
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/staging_upload.hpp"
 #include "futures/block_on.hpp"
 #include "imp/buffer_mapping.hpp"
+#include "imp/device_poller.hpp"
 #include "imp/queue_work.hpp"
 #include "imp/webgpu_library.hpp"
 #include "platform/thread.hpp"

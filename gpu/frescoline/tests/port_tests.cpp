@@ -9,10 +9,12 @@
 #include <span>
 #include <thread>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dump_directory.hpp"
+#include "frame/port_internal.hpp"
 #include "frescoline/dirty.hpp"
 #include "frescoline/port.hpp"
 #include "frescoline/static_buffer.hpp"
@@ -79,6 +81,8 @@ class PortTest : public ::testing::Test {
 TEST_F(PortTest, APortWithoutPassesClearsItsTargetAndCountsItsFrames) {
   Engine engine = testing::offscreen_engine(ViewSize{8, 4, 1.0});
   EXPECT_TRUE(engine.main_port_mut()->dirty_senders().empty());
+  EXPECT_EQ(engine.main_port_mut()->frame_counter(), 0u);
+  EXPECT_EQ(engine.main_port_mut()->pixel_size(), std::nullopt);
   render(engine);
   render(engine);
   TgaImage first = read_dump("frame_1.tga");
@@ -89,8 +93,9 @@ TEST_F(PortTest, APortWithoutPassesClearsItsTargetAndCountsItsFrames) {
   // No pass uses depth: the depth texture is made and dumped all the same.
   EXPECT_EQ(read_dump("depth_2.tga").pixels.size(), 32u);
   auto port = engine.main_port_mut();
+  EXPECT_EQ(port->frame_counter(), 2u);
+  EXPECT_EQ(port->pixel_size(), (PixelSize{8, 4}));
   EXPECT_EQ(port->internal()->frame_counter, 2u);
-  EXPECT_EQ(port->internal()->pixel_size, (PixelSize{8, 4}));
   ASSERT_TRUE(port->internal()->built_configuration.has_value());
   EXPECT_TRUE(port->internal()->built_configuration->passes.empty());
 }

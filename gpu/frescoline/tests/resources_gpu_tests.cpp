@@ -34,7 +34,7 @@ struct FrameResult {
 };
 
 FrameResult run_frame(const BoundDevice& gpu, const RenderSide& side, uint64_t size) {
-  BufferGPUGuard guard = side.acquire_gpu_guard();
+  BufferGpuGuard guard = side.acquire_gpu_guard();
   imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);
   futures::block_on(upload_if_dirty(guard, encoder.get()));
   BufferCell readback = copy_for_readback(gpu, encoder.get(), guard.gpu().staging_buffer(), size);
@@ -198,7 +198,7 @@ TEST(FrameTextureTest, ARegionWrittenOnTheCpuIsWhatTheGpuHolds) {
   }
   EXPECT_TRUE(side->dirty_receiver()->is_dirty());
 
-  TextureGPUGuard guard = side->acquire_gpu_guard();
+  TextureGpuGuard guard = side->acquire_gpu_guard();
   std::optional<GPUGuard<MappableTexture>> dirty = guard.take_dirty_guard();
   ASSERT_TRUE(dirty.has_value());
   EXPECT_FALSE(guard.take_dirty_guard().has_value()) << "the tracker guard is taken once";
@@ -229,7 +229,7 @@ TEST(FrameTextureDeathTest, AnUploadFromASourceOfAnotherSizeIsFatal) {
   const BoundDevice& gpu = engine.bound_device();
   FrameTexture texture = futures::block_on(FrameTexture::create(gpu, "canvas", 8, 8, TextureOptions{},
                                                                 [](uint16_t, uint16_t) { return BGRA8UnormPixelSRGB{}; }));
-  TextureGPUGuard guard = texture.render_side()->acquire_gpu_guard();
+  TextureGpuGuard guard = texture.render_side()->acquire_gpu_guard();
   MappableTexture other("other", 8, 7, std::vector<std::byte>(256 * 7));
   EXPECT_FALSE(guard.gpu().matches_source(other));
   imp::Owned<imp::CommandEncoder> encoder = new_encoder(gpu);

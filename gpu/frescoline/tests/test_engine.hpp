@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
+#include "device/gpu_creation.hpp"
+#include "device/staging_upload.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frescoline/engine.hpp"
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/staging_upload.hpp"
 #include "futures/block_on.hpp"
 #include "imp/buffer_mapping.hpp"
 #include "imp/queue_work.hpp"

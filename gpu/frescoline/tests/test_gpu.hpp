@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "ferrybell/continuation.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "imp/buffer_mapping.hpp"
 #include "imp/device_setup.hpp"
 #include "imp/library_text.hpp"
-#include "imp/owned.hpp"
 #include "imp/queue_work.hpp"
 #include "imp/wait_any.hpp"
 #include "imp/webgpu_library.hpp"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frescoline/gpu_creation.hpp"
+#include "device/gpu_creation.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "imp/library_text.hpp"
-#include "imp/owned.hpp"
 #include "imp/webgpu_library.hpp"
 #include "test_engine.hpp"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "device/staging_upload.hpp"
 #include "frescoline/middleware_error.hpp"
-#include "frescoline/staging_upload.hpp"
 #include "frescoline/view.hpp"
 #include "futures/block_on.hpp"
 

@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "device/gpu_surface.hpp"
+#include "frame/port_internal.hpp"
 #include "frescoline/engine.hpp"
-#include "frescoline/gpu_surface.hpp"
 #include "futures/block_on.hpp"
 #include "panewright/application.hpp"
 #include "panewright/window.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -203,15 +204,27 @@ struct CountsPolls {
   futures::Poll<int> poll(const futures::Waker&) { return polls->fetch_add(1); }
 };
 
+// Holds the worker that polls it inside that poll (a parked task would leave the worker free) until
+// the test opens the gate, then completes.
+struct HoldsItsWorker {
+  std::shared_ptr<std::latch> started;
+  std::shared_ptr<std::latch> gate;
+  futures::Poll<int> poll(const futures::Waker&) {
+    started->count_down();
+    gate->wait();
+    return 2;
+  }
+};
+
 TEST(Pool, ADroppedObserverLetsTheTaskGoWithoutPollingIt) {
   auto pool = wideloom::Executor::create("default", 1);
-  auto [sender, input] = ferrybell::continuation<int>();
-  // Occupies the only worker until the test sends, so the second task is still queued when its
-  // observer goes.
-  auto blocker = pool.spawn(task_of(relay(std::move(input))));
+  auto started = std::make_shared<std::latch>(1);
+  auto gate = std::make_shared<std::latch>(1);
+  auto blocker = pool.spawn(task_of(HoldsItsWorker{started, gate}));
+  started->wait();  // the only worker is taken: the second task stays queued while its observer goes
   auto polls = std::make_shared<std::atomic<int>>(0);
   { auto dropped = pool.spawn(task_of(CountsPolls{polls})); }
-  std::move(sender).send(1);
+  gate->count_down();
   EXPECT_EQ(futures::block_on(blocker), 2);
   wait_until_drained(pool);
   EXPECT_EQ(polls->load(), 0);

@@ -7,15 +7,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "frescoline/entry_point.hpp"
 #include "frescoline/gpu_objects.hpp"
 #include "frescoline/view.hpp"
 #include "futures/async.hpp"
-#include "imp/device_poller.hpp"
-#include "imp/poll_trigger.hpp"
 #include "platform/debug_format.hpp"
+
+namespace frescoline::imp {
+class PollTrigger;
+}
 
 namespace frescoline {
 
@@ -42,33 +43,21 @@ class BoundDevice {
   // is a fatal stop ("failed to create device").
   static futures::Async<BoundDevice> bind(UnboundDevice unbound, EntryPoint entry_point);
 
-  const DeviceCell& device() const { return record_->resources->device; }
-  const QueueCell& queue() const { return record_->resources->queue; }
-  const AdapterCell& adapter() const { return record_->resources->adapter; }
+  const DeviceCell& device() const;
+  const QueueCell& queue() const;
+  const AdapterCell& adapter() const;
   const EntryPoint& entry_point() const { return record_->entry_point; }
 
-  // A sending end of the polling thread's trigger channel.
-  const imp::PollTrigger& poll_trigger() const { return record_->resources->poll_trigger; }
+  // A sending end of the polling thread's trigger channel (for the middleware's own calls).
+  const imp::PollTrigger& poll_trigger() const;
   // Polls the polling thread has finished so far.
-  uint64_t polls_done() const { return record_->resources->poller->polls_done(); }
+  uint64_t polls_done() const;
 
   void fmt(platform::DebugFormatter& f) const;
 
  private:
-  struct Resources {
-    Resources(DeviceCell device, QueueCell queue, AdapterCell adapter, imp::DevicePoller poller);
-    Resources(const Resources&) = delete;
-    Resources& operator=(const Resources&) = delete;
-    // Stops and joins the polling thread first, then releases the device, the queue and the adapter.
-    ~Resources();
-    void fmt(platform::DebugFormatter& f) const;
-
-    DeviceCell device;
-    QueueCell queue;
-    AdapterCell adapter;
-    std::optional<imp::DevicePoller> poller;  // the thread, its shutdown flag and its trigger channel
-    imp::PollTrigger poll_trigger;
-  };
+  // The device, queue and adapter cells and the polling thread (defined where the device is bound).
+  struct Resources;
   struct Record {
     std::shared_ptr<Resources> resources;
     EntryPoint entry_point;

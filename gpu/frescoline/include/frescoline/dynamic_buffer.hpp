@@ -3,7 +3,7 @@
 // the port keeps drawing the last uploaded contents. The CPU side is plain heap memory guarded by the
 // resource tracker; the GPU side is a staging buffer ("{label}_staging", mapped only during an upload)
 // and the device buffer ("{label}_device") that passes bind. A pass binds the buffer through its
-// RenderSide, from which the port takes one BufferGPUGuard per frame.
+// RenderSide, from which the port takes one BufferGpuGuard per frame.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,6 @@
 #include "frescoline/storage_type.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
-#include "imp/webgpu_abi.hpp"
 #include "platform/debug_format.hpp"
 
 namespace frescoline {
@@ -91,12 +90,12 @@ struct Shared {
   void fmt(platform::DebugFormatter& f) const;
 };
 
-using BufferGPUGuard = MultibufferGPUGuard<MappableBuffer, GPUableBuffer>;
+using BufferGpuGuard = MultibufferGpuGuard<MappableBuffer, GPUableBuffer>;
 
 // The frame's upload of a dynamic buffer: when the guard holds the tracker, the CPU side into the
 // staging buffer and the copy to the device buffer recorded into `encoder`; otherwise nothing. The
 // guard must outlive the returned future, and keeps the resource in GPU use until it is dropped.
-futures::Async<futures::Unit> upload_if_dirty(const BufferGPUGuard& guard, imp::CommandEncoder encoder);
+futures::Async<futures::Unit> upload_if_dirty(const BufferGpuGuard& guard, imp::CommandEncoder encoder);
 
 // The binding handle of a dynamic buffer; usable from any thread.
 class RenderSide {
@@ -104,7 +103,7 @@ class RenderSide {
   RenderSide(std::string debug_label, std::shared_ptr<Shared> shared, size_t count)
       : debug_label_(std::move(debug_label)), shared_(std::move(shared)), count_(count) {}
 
-  BufferGPUGuard acquire_gpu_guard() const;
+  BufferGpuGuard acquire_gpu_guard() const;
   std::shared_ptr<DirtySender> dirty_receiver() const;
   const GPUableBuffer& gpu_buffer() const { return shared_->multibuffer.gpu(); }
   void fmt(platform::DebugFormatter& f) const;

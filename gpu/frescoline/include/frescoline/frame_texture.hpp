@@ -21,7 +21,6 @@
 #include "frescoline/texture_pixels.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
-#include "imp/webgpu_abi.hpp"
 
 namespace frescoline {
 
@@ -103,13 +102,13 @@ struct FrameTextureShared {
 };
 
 // A frame's hold on a frame texture; the texture to bind is gpu().gpu_texture().
-using TextureGPUGuard = MultibufferGPUGuard<MappableTexture, GPUableTexture2>;
+using TextureGpuGuard = MultibufferGpuGuard<MappableTexture, GPUableTexture2>;
 
 class TextureRenderSide {
  public:
   explicit TextureRenderSide(std::shared_ptr<FrameTextureShared> shared) : shared_(std::move(shared)) {}
 
-  TextureGPUGuard acquire_gpu_guard() const;
+  TextureGpuGuard acquire_gpu_guard() const;
   std::shared_ptr<DirtySender> dirty_receiver() const;
   void fmt(platform::DebugFormatter& f) const;
 

@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "frescoline/gpu_cell.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "frescoline/shell_surface.hpp"
-#include "imp/owned.hpp"
-#include "imp/webgpu_abi.hpp"
 
 namespace frescoline {
 

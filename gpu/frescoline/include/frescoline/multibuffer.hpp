@@ -16,7 +16,7 @@
 namespace frescoline {
 
 template <class CpuSide, class GpuSide>
-class MultibufferGPUGuard;
+class MultibufferGpuGuard;
 
 template <class CpuSide, class GpuSide>
 class Multibuffer {
@@ -32,8 +32,8 @@ class Multibuffer {
   }
 
   // A frame's hold on the resource: the tracker when the CPU side has news to upload.
-  MultibufferGPUGuard<CpuSide, GpuSide> acquire_gpu_guard() const {
-    return MultibufferGPUGuard<CpuSide, GpuSide>(GPUGuard<CpuSide>::try_acquire(mappable_), debug_label_, gpu_);
+  MultibufferGpuGuard<CpuSide, GpuSide> acquire_gpu_guard() const {
+    return MultibufferGpuGuard<CpuSide, GpuSide>(GPUGuard<CpuSide>::try_acquire(mappable_), debug_label_, gpu_);
   }
 
   const std::shared_ptr<ResourceTrackerInternal<CpuSide>>& tracker() const { return mappable_; }
@@ -57,9 +57,9 @@ class Multibuffer {
 // What a frame holds on a bound dynamic resource: the tracker-form guard when this frame won the
 // tracker and must upload the CPU side, and a copy of the GPU side to bind either way.
 template <class CpuSide, class GpuSide>
-class MultibufferGPUGuard {
+class MultibufferGpuGuard {
  public:
-  MultibufferGPUGuard(std::optional<GPUGuard<CpuSide>> dirty_guard, std::string debug_label, GpuSide gpu)
+  MultibufferGpuGuard(std::optional<GPUGuard<CpuSide>> dirty_guard, std::string debug_label, GpuSide gpu)
       : dirty_guard_(std::move(dirty_guard)), debug_label_(std::move(debug_label)), gpu_(std::move(gpu)) {}
 
   bool must_upload() const { return dirty_guard_.has_value(); }

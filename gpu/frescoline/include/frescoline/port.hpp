@@ -4,9 +4,9 @@
 // then wait until one of the port's dirty_senders is marked (DirtyReceiver::wait_for_dirty).
 //
 // The port is split in two. Port keeps the passes as handed in, the frame statistics and the camera.
-// PortInternal holds what a frame needs (view, pass configuration, prepared passes, camera buffer,
-// sampler, surface state); a frame moves it out of the Port into two nested GPU tasks labelled
-// "render_frame" and gets it back through a continuation. It has exactly one owner at a time.
+// Its internal (PortInternal, defined inside the middleware) holds what a frame needs (view, pass
+// configuration, prepared passes, camera buffer, sampler, surface state); a frame moves it out of the
+// Port into two nested GPU tasks labelled "render_frame" and gets it back through a continuation.
 //
 // A port reaches the engine's GPU objects through its bound device; it does not hold the engine, so
 // the engine owning its main port is no reference cycle.
@@ -19,13 +19,9 @@
 
 #include "frescoline/bound_device.hpp"
 #include "frescoline/camera.hpp"
-#include "frescoline/camera_buffer.hpp"
 #include "frescoline/dirty.hpp"
 #include "frescoline/frame_stats.hpp"
-#include "frescoline/gpu_objects.hpp"
-#include "frescoline/pass_configuration.hpp"
 #include "frescoline/pass_descriptor.hpp"
-#include "frescoline/prepared_pass.hpp"
 #include "frescoline/view.hpp"
 #include "frescoline/view_size.hpp"
 #include "futures/async.hpp"
@@ -42,30 +38,8 @@ struct PixelSize {
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
-// Everything one frame of a port works with.
-struct PortInternal {
-  // The camera buffer, the sampler, the target format (the surface's first format, or Bgra8UnormSrgb
-  // without a surface) and the dump switch. A view without a GPU side is a fatal stop ("gpu_impl").
-  static futures::Async<PortInternal> create(BoundDevice bound_device, View view, std::shared_ptr<Camera> camera,
-                                             std::shared_ptr<FrameStats> frame_stats);
-
-  // One frame, in the GPU task "render_frame"; the internal comes back when the frame is submitted.
-  static futures::Async<PortInternal> render_frame(PortInternal internal);
-
-  View view;
-  PassConfiguration pass_configuration;
-  std::optional<PassConfiguration> built_configuration;  // what the prepared passes were built for
-  std::vector<PreparedPass> prepared_passes;
-  CameraBuffer camera_buffer;
-  std::optional<PixelSize> pixel_size;       // of the last render
-  std::optional<PixelSize> configured_size;  // of the surface's last configuration
-  BoundDevice bound_device;
-  std::shared_ptr<FrameStats> frame_stats;
-  std::shared_ptr<Camera> camera;
-  SamplerCell sampler;
-  uint32_t frame_counter = 0;  // frames rendered, wrapping
-  bool dump = false;
-};
+// Everything one frame of a port works with; defined inside the middleware.
+struct PortInternal;
 
 // The port's frame statistics for the overlay: observers of fps, gpu_ms, cpu_ms and min_interval_ms.
 struct PortReporter {
@@ -82,8 +56,9 @@ class Port {
   static futures::Async<Port> create(BoundDevice bound_device, View view, ViewSize view_size,
                                      std::array<float, 3> camera_position);
 
-  Port(Port&&) noexcept = default;
-  Port& operator=(Port&&) noexcept = default;
+  Port(Port&&) noexcept;
+  Port& operator=(Port&&) = delete;  // the reporter's observers cannot be reassigned
+  ~Port();
 
   // Adds a pass after the others and writes "now up to {n} passes"; the next frame rebuilds every
   // prepared pass. Completes at its first poll. During a frame: fatal stop "Port internal missing".
@@ -102,13 +77,21 @@ class Port {
   const std::vector<PassDescriptor>& passes() const { return passes_; }
   const PortReporter& reporter() const { return reporter_; }
   const std::shared_ptr<Camera>& camera() const { return camera_; }
-  // Present except while a frame runs.
-  const PortInternal* internal() const { return internal_ ? &*internal_ : nullptr; }
+  // The size in pixels of the last frame rendered; none before the first frame.
+  std::optional<PixelSize> pixel_size() const { return last_pixel_size_; }
+  // Frames rendered so far, wrapping (the number of the last frame; its dumps carry it).
+  uint32_t frame_counter() const { return frame_counter_; }
+  // The middleware's own view of the port's inside (its tests read it). Present except while a frame
+  // runs.
+  const PortInternal* internal() const;
 
  private:
+  struct InternalSlot;
   Port(PortInternal internal, PortReporter reporter, std::shared_ptr<Camera> camera, BoundDevice bound_device);
 
-  std::optional<PortInternal> internal_;
+  std::unique_ptr<InternalSlot> internal_;
+  std::optional<PixelSize> last_pixel_size_;
+  uint32_t frame_counter_ = 0;
   std::vector<PassDescriptor> passes_;
   PortReporter reporter_;
   std::shared_ptr<Camera> camera_;

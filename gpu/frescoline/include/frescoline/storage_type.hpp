@@ -1,9 +1,7 @@
 #pragma once
-// What a GPU buffer of the middleware is bound as, and the buffer usages that follow from it.
+// What a GPU buffer of the middleware is bound as.
 
 #include <cstdint>
-
-#include "imp/webgpu_abi.hpp"
 
 namespace platform {
 class DebugFormatter;
@@ -17,9 +15,6 @@ enum class StorageType : uint8_t { Uniform = 0, Storage = 1, Vertex = 2, Index =
 // uniform binding cannot be bound as a uniform, so it becomes Storage, and a smaller one Uniform.
 // Vertex and Index stay as asked.
 StorageType resolve_storage_type(StorageType requested, uint64_t byte_size, uint64_t max_uniform_binding_size);
-
-// The device buffer's usages: the storage type's own, plus copy-destination.
-imp::BufferUsage device_buffer_usage(StorageType type);
 
 // The library maps and copies buffers only in whole 4-byte words, so a GPU-side buffer is the CPU
 // side's size rounded up to a multiple of 4.

@@ -1,4 +1,4 @@
-#include "frescoline/acquired_guards.hpp"
+#include "frame/acquired_guards.hpp"
 
 #include <utility>
 #include <variant>
@@ -17,9 +17,9 @@ void release_in_order(std::vector<Guard>& guards) {
 }
 
 // The frame's guard on a dynamic buffer, with its upload recorded when the frame won the tracker.
-futures::Async<std::shared_ptr<BufferGPUGuard>> acquire_buffer(const RenderSide& render_side,
+futures::Async<std::shared_ptr<BufferGpuGuard>> acquire_buffer(const RenderSide& render_side,
                                                               imp::CommandEncoder encoder, AcquiredGuards* guards) {
-  auto guard = std::make_shared<BufferGPUGuard>(render_side.acquire_gpu_guard());
+  auto guard = std::make_shared<BufferGpuGuard>(render_side.acquire_gpu_guard());
   std::optional<GPUGuard<MappableBuffer>> tracker = guard->take_dirty_guard();
   if (tracker) {
     auto uploading = GPUableBuffer::upload(guard->gpu(), tracker->value().bytes(), encoder);
@@ -29,10 +29,10 @@ futures::Async<std::shared_ptr<BufferGPUGuard>> acquire_buffer(const RenderSide&
   co_return guard;
 }
 
-futures::Async<std::shared_ptr<TextureGPUGuard>> acquire_texture(const TextureRenderSide& render_side,
+futures::Async<std::shared_ptr<TextureGpuGuard>> acquire_texture(const TextureRenderSide& render_side,
                                                                 imp::CommandEncoder encoder,
                                                                 AcquiredGuards* guards) {
-  auto guard = std::make_shared<TextureGPUGuard>(render_side.acquire_gpu_guard());
+  auto guard = std::make_shared<TextureGpuGuard>(render_side.acquire_gpu_guard());
   std::optional<GPUGuard<MappableTexture>> tracker = guard->take_dirty_guard();
   if (tracker) {
     auto uploading = guard->gpu().copy_staging_to_texture(tracker->value(), encoder);
@@ -77,11 +77,11 @@ futures::Async<AcquiredGuards> acquire_port_guards(const BindStyle& bind_style, 
     const BoundResource& resource = entry.second.resource;
     if (const auto* buffer = std::get_if<BoundResource::DynamicBuffer>(&resource.kind)) {
       auto acquiring = acquire_buffer(*buffer->render_side, encoder, &guards);
-      std::shared_ptr<BufferGPUGuard> guard = co_await acquiring;
+      std::shared_ptr<BufferGpuGuard> guard = co_await acquiring;
       put_at(guards.buffer_guards, slot, std::move(guard));
     } else if (const auto* vertices = std::get_if<BoundResource::DynamicVertexBuffer>(&resource.kind)) {
       auto acquiring = acquire_buffer(*vertices->render_side, encoder, &guards);
-      std::shared_ptr<BufferGPUGuard> guard = co_await acquiring;
+      std::shared_ptr<BufferGpuGuard> guard = co_await acquiring;
       put_at(guards.buffer_guards, slot, std::move(guard));
     } else if (std::holds_alternative<BoundResource::Camera>(resource.kind)) {
       std::shared_ptr<RenderSide> camera_side = camera_buffer.render_side();
@@ -89,7 +89,7 @@ futures::Async<AcquiredGuards> acquire_port_guards(const BindStyle& bind_style, 
       guards.camera_guard = co_await acquiring;
     } else if (const auto* texture = std::get_if<BoundResource::FrameTexture>(&resource.kind)) {
       auto acquiring = acquire_texture(*texture->render_side, encoder, &guards);
-      std::shared_ptr<TextureGPUGuard> guard = co_await acquiring;
+      std::shared_ptr<TextureGpuGuard> guard = co_await acquiring;
       put_at(guards.texture_guards, slot, std::move(guard));
     }
     // Static buffers and textures, the sampler and static vertex buffers take no guard.

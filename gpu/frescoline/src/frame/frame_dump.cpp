@@ -1,4 +1,4 @@
-#include "frescoline/frame_dump.hpp"
+#include "frame/frame_dump.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "device/gpu_creation.hpp"
 #include "diskwhisk/io_error.hpp"
-#include "frescoline/gpu_creation.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "imp/buffer_mapping.hpp"
-#include "imp/owned.hpp"
 #include "imp/webgpu_library.hpp"
 #include "marlpixel/readback_pixels.hpp"
 #include "marlpixel/tga.hpp"

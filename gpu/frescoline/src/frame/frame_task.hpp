@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "ferrybell/continuation.hpp"
+#include "frame/port_internal.hpp"
 #include "frescoline/frame_stats.hpp"
-#include "frescoline/port.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "frescoline/view_size.hpp"
 #include "futures/async.hpp"
-#include "imp/owned.hpp"
 
 namespace frescoline {
 

@@ -1,4 +1,4 @@
-#include "frescoline/pass_configuration.hpp"
+#include "frame/pass_configuration.hpp"
 
 #include <cstdint>
 #include <variant>

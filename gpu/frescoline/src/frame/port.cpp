@@ -4,11 +4,12 @@
 #include <utility>
 #include <variant>
 
+#include "device/gpu_creation.hpp"
+#include "device/gpu_surface.hpp"
 #include "ferrybell/continuation.hpp"
+#include "frame/frame_dump.hpp"
 #include "frame/frame_task.hpp"
-#include "frescoline/frame_dump.hpp"
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/gpu_surface.hpp"
+#include "frame/port_internal.hpp"
 #include "frescoline/gpu_tasks.hpp"
 #include "platform/fatal.hpp"
 #include "platform/stderr.hpp"
@@ -74,10 +75,17 @@ futures::Async<PortInternal> PortInternal::render_frame(PortInternal internal) {
 }
 
 Port::Port(PortInternal internal, PortReporter reporter, std::shared_ptr<Camera> camera, BoundDevice bound_device)
-    : internal_(std::move(internal)),
+    : internal_(std::make_unique<InternalSlot>(InternalSlot{std::move(internal)})),
       reporter_(std::move(reporter)),
       camera_(std::move(camera)),
       bound_device_(std::move(bound_device)) {}
+
+Port::Port(Port&&) noexcept = default;
+Port::~Port() = default;
+
+const PortInternal* Port::internal() const {
+  return internal_ && internal_->internal ? &*internal_->internal : nullptr;
+}
 
 futures::Async<Port> Port::create(BoundDevice bound_device, View view, ViewSize view_size,
                                   std::array<float, 3> camera_position) {
@@ -92,8 +100,8 @@ futures::Async<Port> Port::create(BoundDevice bound_device, View view, ViewSize 
 
 futures::Async<futures::Unit> Port::add_fixed_pass(PassDescriptor descriptor) {
   PassDescriptor copy = descriptor;
-  if (!internal_) platform::fatal(kInternalMissing);
-  PassConfiguration& current = internal_->pass_configuration;
+  if (internal() == nullptr) platform::fatal(kInternalMissing);
+  PassConfiguration& current = internal_->internal->pass_configuration;
   PassConfiguration next{current.passes, current.target_format, current.depth || copy.depth != 0};
   next.passes.push_back(std::move(copy));
   current = std::move(next);
@@ -103,14 +111,17 @@ futures::Async<futures::Unit> Port::add_fixed_pass(PassDescriptor descriptor) {
 }
 
 futures::Async<futures::Unit> Port::render_frame() {
-  if (!internal_) platform::fatal(kInternalMissing);
-  PortInternal internal = std::move(*internal_);
-  internal_.reset();
+  if (internal() == nullptr) platform::fatal(kInternalMissing);
+  std::optional<PortInternal>& slot = internal_->internal;
+  PortInternal internal = std::move(*slot);
+  slot.reset();
   auto frame = ferrybell::continuation<PortInternal>();
   spawn_gpu_task(kRenderFrameTaskLabel, render_outer_and_answer(std::move(internal), std::move(frame.first)));
   PortInternal rendered = co_await std::move(frame.second);
-  internal_.reset();
-  internal_.emplace(std::move(rendered));
+  last_pixel_size_ = rendered.pixel_size;
+  frame_counter_ = rendered.frame_counter;
+  slot.reset();
+  slot.emplace(std::move(rendered));
   co_return futures::Unit{};
 }
 

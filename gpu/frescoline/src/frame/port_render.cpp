@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_dump.hpp"
 #include "frame/frame_task.hpp"
-#include "frescoline/frame_dump.hpp"
-#include "frescoline/pass_configuration.hpp"
+#include "frame/pass_configuration.hpp"
 #include "imp/library_text.hpp"
 #include "imp/queue_work.hpp"
 #include "imp/webgpu_library.hpp"
@@ -27,10 +27,10 @@ constexpr imp::TextureFormat kSrgbViewFormat = imp::TextureFormat::Bgra8UnormSrg
 // What one pass of a frame uses on the GPU, kept alive until the GPU has done the frame.
 struct RetainedPassReferences {
   std::optional<BufferCell> index_buffer;
-  std::vector<std::shared_ptr<BufferGPUGuard>> buffer_guards;
-  std::vector<std::shared_ptr<TextureGPUGuard>> texture_guards;
+  std::vector<std::shared_ptr<BufferGpuGuard>> buffer_guards;
+  std::vector<std::shared_ptr<TextureGpuGuard>> texture_guards;
   std::vector<std::pair<BindSlot, BufferCell>> static_vertex_buffers;
-  std::vector<std::pair<BindSlot, std::shared_ptr<BufferGPUGuard>>> dynamic_vertex_buffers;
+  std::vector<std::pair<BindSlot, std::shared_ptr<BufferGpuGuard>>> dynamic_vertex_buffers;
   BindGroupCell bind_group;
 };
 

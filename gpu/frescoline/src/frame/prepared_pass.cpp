@@ -1,9 +1,9 @@
-#include "frescoline/prepared_pass.hpp"
+#include "frame/prepared_pass.hpp"
 
 #include <variant>
 
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/pass_configuration.hpp"
+#include "device/gpu_creation.hpp"
+#include "frame/pass_configuration.hpp"
 #include "frescoline/stable_address_vec.hpp"
 #include "imp/library_text.hpp"
 #include "imp/webgpu_library.hpp"
@@ -96,10 +96,10 @@ std::shared_ptr<Guard> take_guard(AcquiredGuards::BySlot<Guard>& guards, BindSlo
 struct BindGroupReferences {
   StableAddressVec<GpuCellGuard<Owned<imp::Buffer>>> static_buffer_locks =
       StableAddressVec<GpuCellGuard<Owned<imp::Buffer>>>::with_capacity(kBindingsPerGroup);
-  StableAddressVec<std::shared_ptr<BufferGPUGuard>> buffer_guards =
-      StableAddressVec<std::shared_ptr<BufferGPUGuard>>::with_capacity(kBindingsPerGroup);
-  StableAddressVec<std::shared_ptr<TextureGPUGuard>> texture_guards =
-      StableAddressVec<std::shared_ptr<TextureGPUGuard>>::with_capacity(kBindingsPerGroup);
+  StableAddressVec<std::shared_ptr<BufferGpuGuard>> buffer_guards =
+      StableAddressVec<std::shared_ptr<BufferGpuGuard>>::with_capacity(kBindingsPerGroup);
+  StableAddressVec<std::shared_ptr<TextureGpuGuard>> texture_guards =
+      StableAddressVec<std::shared_ptr<TextureGpuGuard>>::with_capacity(kBindingsPerGroup);
   StableAddressVec<Owned<imp::TextureView>> frame_texture_views =
       StableAddressVec<Owned<imp::TextureView>>::with_capacity(kBindingsPerGroup);
   StableAddressVec<Owned<imp::TextureView>> static_texture_views =
@@ -118,17 +118,17 @@ imp::BindGroupEntry bind_group_entry(BindSlot slot, const BindEntry& entry, Acqu
     bound.buffer = locked->get();
     bound.size = nonzero(imp::webgpu().buffer_get_size(bound.buffer));
   } else if (const auto* dynamic = std::get_if<BoundResource::DynamicBuffer>(&kind)) {
-    std::shared_ptr<BufferGPUGuard>& guard = references.buffer_guards.push(
+    std::shared_ptr<BufferGpuGuard>& guard = references.buffer_guards.push(
         take_guard(acquired.buffer_guards, slot, "Dynamic buffer guard should be in acquired_guards"));
     bound.buffer = borrowed_object(guard->gpu().device_buffer());
     bound.size = nonzero(dynamic->byte_size);
   } else if (std::holds_alternative<BoundResource::Camera>(kind)) {
     if (!acquired.camera_guard) platform::fatal_missing_value();
-    std::shared_ptr<BufferGPUGuard>& guard = references.buffer_guards.push(acquired.camera_guard);
+    std::shared_ptr<BufferGpuGuard>& guard = references.buffer_guards.push(acquired.camera_guard);
     bound.buffer = borrowed_object(guard->gpu().device_buffer());
     bound.size = kCameraBindingSize;
   } else if (std::holds_alternative<BoundResource::FrameTexture>(kind)) {
-    std::shared_ptr<TextureGPUGuard> guard =
+    std::shared_ptr<TextureGpuGuard> guard =
         take_guard(acquired.texture_guards, slot, "Dynamic texture guard should be in acquired_guards");
     Owned<imp::TextureView>& view = references.frame_texture_views.push(default_view(guard->gpu().gpu_texture()));
     references.texture_guards.push(std::move(guard));

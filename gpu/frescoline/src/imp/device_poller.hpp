@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "imp/owned.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "imp/poll_trigger.hpp"
 #include "platform/instant.hpp"
 #include "platform/thread.hpp"

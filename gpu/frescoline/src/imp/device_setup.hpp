@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "imp/owned.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "imp/webgpu_abi.hpp"
 #include "platform/result.hpp"
 

@@ -20,31 +20,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "frescoline/gpu_handles.hpp"
+
 namespace frescoline::imp {
 
-// ---- objects (opaque, reference counted by the library) ----------------------------------------
-
-#define FRESCOLINE_WEBGPU_OBJECT(Name) \
-  struct Name##Opaque;                 \
-  using Name = Name##Opaque*;
-FRESCOLINE_WEBGPU_OBJECT(Instance)
-FRESCOLINE_WEBGPU_OBJECT(Adapter)
-FRESCOLINE_WEBGPU_OBJECT(Device)
-FRESCOLINE_WEBGPU_OBJECT(Queue)
-FRESCOLINE_WEBGPU_OBJECT(Surface)
-FRESCOLINE_WEBGPU_OBJECT(Buffer)
-FRESCOLINE_WEBGPU_OBJECT(Texture)
-FRESCOLINE_WEBGPU_OBJECT(TextureView)
-FRESCOLINE_WEBGPU_OBJECT(Sampler)
-FRESCOLINE_WEBGPU_OBJECT(ShaderModule)
-FRESCOLINE_WEBGPU_OBJECT(BindGroupLayout)
-FRESCOLINE_WEBGPU_OBJECT(BindGroup)
-FRESCOLINE_WEBGPU_OBJECT(PipelineLayout)
-FRESCOLINE_WEBGPU_OBJECT(RenderPipeline)
-FRESCOLINE_WEBGPU_OBJECT(CommandEncoder)
-FRESCOLINE_WEBGPU_OBJECT(CommandBuffer)
-FRESCOLINE_WEBGPU_OBJECT(RenderPassEncoder)
-#undef FRESCOLINE_WEBGPU_OBJECT
+// ---- objects: opaque handles, declared in frescoline/gpu_handles.hpp --------------------------
 
 using Bool32 = uint32_t;
 

@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/staging_upload.hpp"
+#include "device/gpu_creation.hpp"
+#include "device/staging_upload.hpp"
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
+#include "resources/buffer_usage.hpp"
 
 namespace frescoline {
 
@@ -65,7 +66,7 @@ void Shared::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "Shared").field("multibuffer", multibuffer).finish();
 }
 
-futures::Async<futures::Unit> upload_if_dirty(const BufferGPUGuard& guard, imp::CommandEncoder encoder) {
+futures::Async<futures::Unit> upload_if_dirty(const BufferGpuGuard& guard, imp::CommandEncoder encoder) {
   const MappableBuffer* cpu = guard.cpu_side();
   if (cpu == nullptr) co_return futures::Unit{};
   auto uploading = GPUableBuffer::upload(guard.gpu(), cpu->bytes(), encoder);
@@ -73,7 +74,7 @@ futures::Async<futures::Unit> upload_if_dirty(const BufferGPUGuard& guard, imp::
   co_return futures::Unit{};
 }
 
-BufferGPUGuard RenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
+BufferGpuGuard RenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
 
 std::shared_ptr<DirtySender> RenderSide::dirty_receiver() const { return shared_->multibuffer.tracker()->dirty(); }
 

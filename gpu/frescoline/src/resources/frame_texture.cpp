@@ -3,9 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "device/gpu_creation.hpp"
+#include "device/staging_upload.hpp"
 #include "frescoline/dynamic_buffer.hpp"
-#include "frescoline/gpu_creation.hpp"
-#include "frescoline/staging_upload.hpp"
 #include "imp/webgpu_library.hpp"
 #include "marlpixel/readback_pixels.hpp"
 #include "platform/debug_format.hpp"
@@ -113,7 +113,7 @@ void FrameTextureShared::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "Shared").field("multibuffer", multibuffer).finish();
 }
 
-TextureGPUGuard TextureRenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
+TextureGpuGuard TextureRenderSide::acquire_gpu_guard() const { return shared_->multibuffer.acquire_gpu_guard(); }
 
 std::shared_ptr<DirtySender> TextureRenderSide::dirty_receiver() const {
   return shared_->multibuffer.tracker()->dirty();

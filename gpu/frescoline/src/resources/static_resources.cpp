@@ -1,13 +1,14 @@
 #include <memory>
 #include <utility>
 
+#include "device/gpu_creation.hpp"
 #include "ferrybell/continuation.hpp"
-#include "frescoline/gpu_creation.hpp"
 #include "frescoline/gpu_tasks.hpp"
 #include "frescoline/static_buffer.hpp"
 #include "frescoline/static_texture.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/fatal.hpp"
+#include "resources/buffer_usage.hpp"
 
 namespace frescoline {
 namespace {

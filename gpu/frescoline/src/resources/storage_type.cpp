@@ -1,6 +1,7 @@
 #include "frescoline/storage_type.hpp"
 
 #include "platform/debug_format.hpp"
+#include "resources/buffer_usage.hpp"
 
 namespace frescoline {
 

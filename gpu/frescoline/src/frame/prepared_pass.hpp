@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "frescoline/acquired_guards.hpp"
+#include "frame/acquired_guards.hpp"
 #include "frescoline/bind_style.hpp"
 #include "frescoline/bound_device.hpp"
 #include "frescoline/camera_buffer.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "frescoline/gpu_objects.hpp"
 #include "frescoline/pass_descriptor.hpp"
 #include "futures/async.hpp"
-#include "imp/owned.hpp"
 #include "imp/webgpu_abi.hpp"
 
 namespace frescoline {
@@ -45,10 +45,10 @@ struct PreparedPass {
   BindGroupCell bind_group;
   // The guards whose GPU sides the bind group refers to: buffers (dynamic buffers and the camera) and
   // frame textures, in the bind style's order.
-  std::vector<std::shared_ptr<BufferGPUGuard>> buffer_guards;
-  std::vector<std::shared_ptr<TextureGPUGuard>> texture_guards;
+  std::vector<std::shared_ptr<BufferGpuGuard>> buffer_guards;
+  std::vector<std::shared_ptr<TextureGpuGuard>> texture_guards;
   std::vector<std::pair<BindSlot, BufferCell>> static_vertex_buffers;
-  std::vector<std::pair<BindSlot, std::shared_ptr<BufferGPUGuard>>> dynamic_vertex_buffers;
+  std::vector<std::pair<BindSlot, std::shared_ptr<BufferGpuGuard>>> dynamic_vertex_buffers;
   std::optional<BufferCell> index_buffer;
   // This frame's guards, until the port render takes them.
   std::optional<AcquiredGuards> acquired_guards;

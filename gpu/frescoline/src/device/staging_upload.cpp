@@ -1,4 +1,4 @@
-#include "frescoline/staging_upload.hpp"
+#include "device/staging_upload.hpp"
 
 #include <cstring>
 #include <string>

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "ferrybell/continuation.hpp"
+#include "frescoline/gpu_handles.hpp"
 #include "frescoline/gpu_objects.hpp"
 #include "futures/async.hpp"
-#include "imp/owned.hpp"
 #include "imp/webgpu_abi.hpp"
 
 namespace frescoline {

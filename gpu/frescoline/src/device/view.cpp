@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frescoline/gpu_surface.hpp"
+#include "device/gpu_surface.hpp"
 #include "frescoline/gpu_tasks.hpp"
 #include "platform/saturating_cast.hpp"
 

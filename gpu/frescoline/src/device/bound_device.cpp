@@ -1,12 +1,14 @@
 #include "frescoline/bound_device.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "device/gpu_creation.hpp"
 #include "ferrybell/continuation.hpp"
-#include "frescoline/gpu_creation.hpp"
 #include "frescoline/gpu_tasks.hpp"
+#include "imp/device_poller.hpp"
 #include "imp/device_setup.hpp"
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
@@ -100,6 +102,21 @@ futures::Async<futures::Unit> bind_device_task(AdapterCell adapter, Owned<imp::I
 
 }  // namespace
 
+struct BoundDevice::Resources {
+  Resources(DeviceCell device, QueueCell queue, AdapterCell adapter, imp::DevicePoller poller);
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+  // Stops and joins the polling thread first, then releases the device, the queue and the adapter.
+  ~Resources();
+  void fmt(platform::DebugFormatter& f) const;
+
+  DeviceCell device;
+  QueueCell queue;
+  AdapterCell adapter;
+  std::optional<imp::DevicePoller> poller;  // the thread, its shutdown flag and its trigger channel
+  imp::PollTrigger poll_trigger;
+};
+
 futures::Async<UnboundDevice> UnboundDevice::pick(const View& view, EntryPoint entry_point) {
   switch (view.gpu_side()) {
     case View::GpuSide::NotProvided: platform::fatal("the view has no GPU side: provide it an entry point first");
@@ -170,6 +187,12 @@ void BoundDevice::Resources::fmt(platform::DebugFormatter& f) const {
       .field("poll_trigger", TriggerSender{})
       .finish();
 }
+
+const DeviceCell& BoundDevice::device() const { return record_->resources->device; }
+const QueueCell& BoundDevice::queue() const { return record_->resources->queue; }
+const AdapterCell& BoundDevice::adapter() const { return record_->resources->adapter; }
+const imp::PollTrigger& BoundDevice::poll_trigger() const { return record_->resources->poll_trigger; }
+uint64_t BoundDevice::polls_done() const { return record_->resources->poller->polls_done(); }
 
 void BoundDevice::Record::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "BoundDevice").field("resources", resources).field("entry_point", entry_point).finish();

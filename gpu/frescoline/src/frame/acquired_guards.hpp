@@ -34,11 +34,11 @@ class AcquiredGuards {
   // use, in upload order), the texture guards, the uploaded texture guards, the camera guard.
   ~AcquiredGuards() { release(); }
 
-  BySlot<BufferGPUGuard> buffer_guards;
+  BySlot<BufferGpuGuard> buffer_guards;
   std::vector<GPUGuard<MappableBuffer>> uploaded_trackers;
-  BySlot<TextureGPUGuard> texture_guards;
+  BySlot<TextureGpuGuard> texture_guards;
   std::vector<GPUGuard<MappableTexture>> uploaded_texture_guards;
-  std::shared_ptr<BufferGPUGuard> camera_guard;  // null when the pass binds no camera
+  std::shared_ptr<BufferGpuGuard> camera_guard;  // null when the pass binds no camera
 
  private:
   void release();

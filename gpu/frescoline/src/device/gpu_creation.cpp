@@ -1,4 +1,4 @@
-#include "frescoline/gpu_creation.hpp"
+#include "device/gpu_creation.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "frescoline/gpu_surface.hpp"
+#include "device/gpu_surface.hpp"
 
 #include <utility>
 

@@ -8,6 +8,7 @@
 #include "frescoline/gpu_objects.hpp"
 #include "frescoline/middleware_error.hpp"
 #include "frescoline/shell_surface.hpp"
+#include "imp/webgpu_abi.hpp"
 #include "platform/result.hpp"
 
 namespace frescoline {
