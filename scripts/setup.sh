@@ -15,7 +15,8 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
-readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
+# libpng-dev: the terrain_maps tool writes PNG files.
+readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev)
 readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
