@@ -17,6 +17,7 @@ using zided_uruv::HeightPatch;
 using zided_uruv::PatchCache;
 using zided_uruv::SlopeLimitedSegment;
 using zided_uruv::Softmap;
+using zided_uruv_test::formula_grid;
 using zided_uruv_test::hex;
 using zided_uruv_test::same_bits;
 using zided_uruv_test::world_grid;
@@ -48,11 +49,7 @@ TEST(Softmap, SampleAtMeshVerticesIsTheGridHeightThere) {
 
 TEST(Softmap, SampleBlendsBetweenPointsAndRepeatsTheLastColumnAndRow) {
   // Heights rise by 1 per column and 10 per row.
-  std::vector<float> heights;
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) heights.push_back(static_cast<float>(x + 10 * y));
-  }
-  const Softmap grid(heights, 4, 4);
+  const Softmap grid = formula_grid(4, 4, [](float x, float y) { return x + 10.0f * y; });
   struct Case {
     float u, v, expected;
   };
@@ -109,11 +106,7 @@ TEST(HeightPatch, CornersAreTheGridHeightsOfEveryCell) {
 
 TEST(HeightPatch, BorderCellsClampTheirNeighbourhood) {
   // Heights that differ everywhere: x^2 + 7y.
-  std::vector<float> heights;
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 6; ++x) heights.push_back(static_cast<float>(x * x + 7 * y));
-  }
-  const Softmap grid(heights, 6, 5);
+  const Softmap grid = formula_grid(6, 5, [](float x, float y) { return x * x + 7.0f * y; });
 
   const HeightPatch first(grid, 0, 2);
   for (const SlopeLimitedSegment& row : first.rows) EXPECT_EQ(row.control1, row.start) << "a flat start at column 0";

@@ -17,6 +17,7 @@ namespace {
 using zided_uruv::Rotation;
 using zided_uruv::Softmap;
 using zided_uruv::Vec3;
+using zided_uruv_test::formula_grid;
 using zided_uruv_test::hex;
 using zided_uruv_test::world_grid;
 
@@ -27,7 +28,7 @@ double srgb_decode(uint8_t byte) {
 }
 
 Softmap flat_grid(uint32_t width, uint32_t height, float level) {
-  return Softmap(std::vector<float>(size_t{width} * height, level), width, height);
+  return formula_grid(width, height, [level](float, float) { return level; });
 }
 
 // The light of ground that nothing shades: no ray blocked, diffuse 0.8414.
@@ -83,12 +84,7 @@ TEST(TexelLight, WorldLightsLieInRangeAndArePinnedBitForBit) {
 }
 
 TEST(TexelLight, NormalsUseForwardDifferencesAndNoneAcrossTheBorder) {
-  // Heights x + 2y on a 5 x 4 grid.
-  std::vector<float> heights;
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 5; ++x) heights.push_back(static_cast<float>(x + 2 * y));
-  }
-  const Softmap grid(heights, 5, 4);
+  const Softmap grid = formula_grid(5, 4, [](float x, float y) { return x + 2.0f * y; });
   struct Case {
     uint32_t x, y;
     double dx, dy;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "noise/layered_noise.hpp"
 #include "zided_uruv/height_patch.hpp"
@@ -16,6 +18,16 @@ namespace zided_uruv_test {
 inline const zided_uruv::Softmap& world_grid() {
   static const zided_uruv::Softmap grid(noise::startup_noise());
   return grid;
+}
+
+// A small grid whose point (x, y) has the height height_at(x, y).
+template <class HeightAt>
+zided_uruv::Softmap formula_grid(uint32_t width, uint32_t height, HeightAt height_at) {
+  std::vector<float> heights;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) heights.push_back(height_at(static_cast<float>(x), static_cast<float>(y)));
+  }
+  return zided_uruv::Softmap(std::move(heights), width, height);
 }
 
 inline std::string hex(float value) {
