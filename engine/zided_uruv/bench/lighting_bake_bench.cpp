@@ -48,11 +48,14 @@ void Pool(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(grid.data.size()));
 }
 
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU is the whole process's (every worker's) time: on a busy machine, where wall times stretch
+// with the load, PlainLoop's and Pool/1's CPU times still compare the work each does.
+BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(Pool)
     ->Arg(1)
     ->Arg(static_cast<int64_t>(platform::configured_processor_count().value_or(1)))
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

@@ -37,6 +37,15 @@ bool polled_by_sole_pool_worker() {
   return pool != nullptr && pool->requested_threads() < 2;
 }
 
+// The slices, spawned on the current executor, each with a share of one copy of the grid.
+splitmill::VecBuilder<float> spawn_slices(Softmap softmap) {
+  const size_t texels = softmap.data.size();
+  auto grid = std::make_shared<const Softmap>(std::move(softmap));
+  return splitmill::build_vec<float>(texels, splitmill::SliceStrategy::PerCore, kSlicesPerProcessor,
+                                     taskloom::Priority::UserInitiated,
+                                     [grid](size_t i) { return light_of_element(*grid, i); });
+}
+
 }  // namespace
 
 std::vector<float> bake_terrain_lights_here(const Softmap& softmap) {
@@ -54,11 +63,10 @@ futures::Async<std::vector<float>> bake_terrain_lights(Softmap softmap) {
     ledgerline::warn("Terrain lighting runs on the calling thread: its pool has one worker, and that worker is the caller");
     lights = bake_terrain_lights_here(softmap);
   } else {
-    const size_t texels = softmap.data.size();
-    auto grid = std::make_shared<const Softmap>(std::move(softmap));
-    lights = co_await splitmill::build_vec<float>(texels, splitmill::SliceStrategy::PerCore, kSlicesPerProcessor,
-                                                  taskloom::Priority::UserInitiated,
-                                                  [grid](size_t i) { return light_of_element(*grid, i); });
+    // Built outside the co_await expression: g++ 12 may destroy temporaries of such an expression
+    // twice when it suspends.
+    splitmill::VecBuilder<float> slices = spawn_slices(std::move(softmap));
+    lights = co_await slices;
   }
   std::move(interval).end();
   co_return lights;
