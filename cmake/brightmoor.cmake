@@ -55,3 +55,13 @@ function(brightmoor_command_test library)
   brightmoor_test_properties(properties ${library} LABELS ${ARG_LABELS} LOCKS ${ARG_LOCKS})
   cmake_language(EVAL CODE "set_tests_properties(${ARG_NAME} PROPERTIES ${properties})")
 endfunction()
+
+# brightmoor_world_maths(<targets...>): the world maths (noise, terrain, bake, road and vehicle) give
+# the same bits on every x86-64 machine and at every optimisation level: no contraction of a x b + c
+# into one fused operation and no fast-math. Applies to the libraries and to their tests, whose
+# expected values are computed the same way.
+function(brightmoor_world_maths)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+  endforeach()
+endfunction()
