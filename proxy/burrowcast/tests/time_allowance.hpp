@@ -1,0 +1,15 @@
+#pragma once
+// How long the tests that catch work growing faster than its input allow: far above what linear
+// work takes, far below what quadratic work takes. The sanitizers slow every step several times.
+
+#include <chrono>
+
+namespace burrowcast::test_support {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr auto kLinearWorkAllowance = std::chrono::seconds(10);
+#else
+inline constexpr auto kLinearWorkAllowance = std::chrono::seconds(1);
+#endif
+
+}  // namespace burrowcast::test_support
