@@ -7,3 +7,17 @@ elseif(BRIGHTMOOR_SANITIZER STREQUAL "address")
 elseif(NOT BRIGHTMOOR_SANITIZER STREQUAL "none")
   message(FATAL_ERROR "BRIGHTMOOR_SANITIZER must be none, thread or address, not '${BRIGHTMOOR_SANITIZER}'")
 endif()
+
+# The fuzz build: clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer. Every
+# library gets the fuzzer's coverage instrumentation; only the fuzz targets link its main.
+option(BRIGHTMOOR_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(BRIGHTMOOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRIGHTMOOR_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++), not ${CMAKE_CXX_COMPILER_ID}")
+  endif()
+  if(NOT BRIGHTMOOR_SANITIZER STREQUAL "none")
+    message(FATAL_ERROR "BRIGHTMOOR_FUZZ brings its own sanitizers; leave BRIGHTMOOR_SANITIZER at none")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

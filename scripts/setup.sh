@@ -16,7 +16,11 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}")
+# The fuzz targets (scripts/fuzz.sh): clang, and libclang-rt-14-dev, which carries libFuzzer and the
+# sanitizer runtimes for bookworm's clang 14.
+readonly FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}"
+  "${FUZZ_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).
