@@ -53,7 +53,7 @@ endfunction()
 # brightmoor_fuzz_target(<library> <name> SOURCES <files...> CORPUS <folder>): a libFuzzer target
 # whose SOURCES define LLVMFuzzerTestOneInput. They always build into the test program
 # <name>_corpus, which runs every file of the committed CORPUS folder through the entry as a test
-# of its own (`ctest -L <library>` replays the corpus). With BRIGHTMOOR_FUZZ=ON (clang only) the
+# of its own (`ctest -L <library>` replays the corpus). With BRIGHTMOOR_FUZZ=ON (clang 16) the
 # fuzzer <name> is built as well.
 function(brightmoor_fuzz_target library name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES" ${ARGN})

@@ -16,9 +16,10 @@ readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # GPU surfaces an X11 connection of their own.
 readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev)
-# The fuzz targets (scripts/fuzz.sh): clang, and libclang-rt-14-dev, which carries libFuzzer and the
-# sanitizer runtimes for bookworm's clang 14.
-readonly FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The fuzz targets (scripts/fuzz.sh): clang 16, and libclang-rt-16-dev, which carries its libFuzzer
+# and sanitizer runtimes. Bookworm's default clang (14) cannot build the runtime: it lacks
+# std::source_location (clang 15) and lambdas capturing structured bindings (clang 16).
+readonly FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}"
   "${FUZZ_PACKAGES[@]}")
 
