@@ -137,7 +137,9 @@ size_t count_of(std::string_view text, std::string_view part) {
 TEST(InternalProxyTest, ARecordStreamToAServerThatNeverReadsStaysWithinTheOutgoingLimit) {
   ToolServer server;
   server.listen();
-  InternalProxy proxy(Endpoint{"127.0.0.1", server.port()});
+  // The connection must outlast the records however slowly they are made (a sanitizer build on a
+  // loaded machine): the write waits for the server as long as the test may run.
+  InternalProxy proxy(Endpoint{"127.0.0.1", server.port()}, std::chrono::minutes(30));
   ASSERT_TRUE(server.accept());  // and never reads: the proxy thread soon waits in a write
 
   // 400,000 records of 270 bytes on the wire: 108 MB if they were all kept.
@@ -172,7 +174,10 @@ TEST(InternalProxyTest, AServerThatTakesNoBytesLosesTheConnection) {
   // More than the connection's buffers hold; the server reads nothing.
   const std::string text(64 * 1024, 'r');
   for (int i = 0; i < 128; ++i) proxy.send(record(text));
-  ASSERT_TRUE(test_support::wait_until_thread_gone(platform::os_thread_name(kProxyThreadName)));
+  // The thread cannot end before it has waited out the stall limit, so it is seen before it goes.
+  const std::string thread_name = platform::os_thread_name(kProxyThreadName);
+  ASSERT_TRUE(test_support::wait_until_thread_there(thread_name));
+  ASSERT_TRUE(test_support::wait_until_thread_gone(thread_name));
   proxy.send(record("after"));
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(printed, HasSubstr("bidi: Error writing to transport: Connection timed out, exiting loop\n"));
