@@ -170,13 +170,13 @@ TEST(InternalProxyTest, AServerThatTakesNoBytesLosesTheConnection) {
   server.listen();
   InternalProxy proxy(Endpoint{"127.0.0.1", server.port()}, std::chrono::milliseconds(200));
   ASSERT_TRUE(server.accept());
+  // With nothing to write the thread cannot stall, so it is seen before it goes.
+  const std::string thread_name = platform::os_thread_name(kProxyThreadName);
+  ASSERT_TRUE(test_support::wait_until_thread_there(thread_name));
   ::testing::internal::CaptureStderr();
   // More than the connection's buffers hold; the server reads nothing.
   const std::string text(64 * 1024, 'r');
   for (int i = 0; i < 128; ++i) proxy.send(record(text));
-  // The thread cannot end before it has waited out the stall limit, so it is seen before it goes.
-  const std::string thread_name = platform::os_thread_name(kProxyThreadName);
-  ASSERT_TRUE(test_support::wait_until_thread_there(thread_name));
   ASSERT_TRUE(test_support::wait_until_thread_gone(thread_name));
   proxy.send(record("after"));
   const std::string printed = ::testing::internal::GetCapturedStderr();
