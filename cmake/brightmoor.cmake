@@ -65,3 +65,23 @@ function(brightmoor_world_maths)
     target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
   endforeach()
 endfunction()
+
+# brightmoor_fuzz_target(<library> <name> SOURCES <files...> CORPUS <folder>): a libFuzzer target
+# whose SOURCES define LLVMFuzzerTestOneInput. They always build into the test program
+# <name>_corpus, which runs every file of the committed CORPUS folder through the entry as a test
+# of its own (`ctest -L <library>` replays the corpus). With BRIGHTMOOR_FUZZ=ON (clang 16) the
+# fuzzer <name> is built as well.
+function(brightmoor_fuzz_target library name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES" ${ARGN})
+  brightmoor_tests(${library} TARGET ${name}_corpus SOURCES ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/kits/testkit/fuzz/corpus_replay.cpp")
+  target_compile_definitions(${name}_corpus PRIVATE BRIGHTMOOR_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}"
+                                                     BRIGHTMOOR_CORPUS_SUITE="${name}_corpus")
+  if(BRIGHTMOOR_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${library})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # For scripts/fuzz.sh: where the fuzzer is and which corpus seeds it.
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz_targets/${name}"
+         CONTENT "binary=$<TARGET_FILE:${name}>\nseeds=${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}\n")
+  endif()
+endfunction()

@@ -24,7 +24,12 @@ readonly FONT_PACKAGES=(fonts-inter python3-fonttools)
 # The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
 # face it falls back to for scripts the program's fonts lack.
 readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
+# The fuzz targets (scripts/fuzz.sh): clang 16, and libclang-rt-16-dev, which carries its libFuzzer
+# and sanitizer runtimes. Bookworm's default clang (14) cannot build the runtime: it lacks
+# std::source_location (clang 15) and lambdas capturing structured bindings (clang 16).
+readonly FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
+readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}"
+  "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).

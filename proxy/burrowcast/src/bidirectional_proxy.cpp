@@ -17,11 +17,13 @@ constexpr auto kIdleSleep = std::chrono::milliseconds(10);
 
 class BidirectionalProxy {
  public:
-  BidirectionalProxy(Socket reader, Socket writer, platform::Receiver<OutgoingPayload> outgoing, FrameHandler handle_frame)
+  BidirectionalProxy(Socket reader, Socket writer, OutgoingReceiver outgoing, FrameHandler handle_frame,
+                     std::chrono::milliseconds write_stall_limit)
       : reader_(std::move(reader)),
         writer_(std::move(writer)),
         outgoing_(std::move(outgoing)),
-        handle_frame_(std::move(handle_frame)) {}
+        handle_frame_(std::move(handle_frame)),
+        write_stall_limit_(write_stall_limit) {}
 
   void run() {
     if (auto set = reader_.set_nonblocking(); !set) {
@@ -43,7 +45,10 @@ class BidirectionalProxy {
   Pass run_pass() {
     bool busy = false;
     std::array<uint8_t, kReadChunkBytes> scratch{};
-    Socket::ReadOutcome read = reader_.read_some(scratch);
+    // With this much buffered a whole frame (or an oversized header) is there to be handled, so
+    // the pass has work without reading.
+    Socket::ReadOutcome read{Socket::ReadOutcome::Status::WouldBlock};
+    if (assembler_.buffered() < kFrameHeaderBytes + kMaxIncomingPayloadBytes) read = reader_.read_some(scratch);
     switch (read.status) {
       case Socket::ReadOutcome::Status::Data:
         assembler_.append(std::span(scratch.data(), read.bytes));
@@ -113,7 +118,8 @@ class BidirectionalProxy {
                             " bytes, too long for a frame");
       return true;
     }
-    auto written = writer_.write_all(std::span(reinterpret_cast<const uint8_t*>(frame->data()), frame->size()));
+    auto written =
+        writer_.write_all(std::span(reinterpret_cast<const uint8_t*>(frame->data()), frame->size()), write_stall_limit_);
     if (!written) {
       write_diagnostic_line("bidi: Error writing to transport: " + written.error().message() + ", exiting loop");
       return false;
@@ -123,15 +129,18 @@ class BidirectionalProxy {
 
   Socket reader_;
   Socket writer_;
-  platform::Receiver<OutgoingPayload> outgoing_;
+  OutgoingReceiver outgoing_;
   FrameHandler handle_frame_;
+  std::chrono::milliseconds write_stall_limit_;
   FrameAssembler assembler_;
 };
 
 }  // namespace
 
-void proxy_thread_loop(Socket reader, Socket writer, platform::Receiver<OutgoingPayload> outgoing, FrameHandler handle_frame) {
-  BidirectionalProxy(std::move(reader), std::move(writer), std::move(outgoing), std::move(handle_frame)).run();
+void proxy_thread_loop(Socket reader, Socket writer, OutgoingReceiver outgoing, FrameHandler handle_frame,
+                       std::chrono::milliseconds write_stall_limit) {
+  BidirectionalProxy(std::move(reader), std::move(writer), std::move(outgoing), std::move(handle_frame), write_stall_limit)
+      .run();
 }
 
 }  // namespace burrowcast

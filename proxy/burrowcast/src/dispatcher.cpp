@@ -18,9 +18,9 @@ Json tool_call_result(const ToolCallResponse& answer) {
 Error invalid_params(std::string data) { return Error{kInvalidParams, "Invalid params", Json(std::move(data))}; }
 
 // The result of "tools/call", or the error that answers it.
-platform::Result<Json, Error> call_tool(const ToolRegistry& registry, const std::optional<Json>& params) {
-  if (!params) return platform::Err{invalid_params("No parameters provided")};
-  auto call = read_tool_call_params(*params);
+platform::Result<Json, Error> call_tool(const ToolRegistry& registry, const Request& request) {
+  if (!request.params) return platform::Err{invalid_params("No parameters provided")};
+  auto call = read_tool_call_params(*request.params, request.repeated_params_key);
   if (!call) return platform::Err{invalid_params(std::move(call).error())};
   auto answer = registry.call_tool_by_name(std::move(call).value());
   if (!answer) return platform::Err{std::move(answer).error()};
@@ -35,7 +35,7 @@ Response handle_jrpc_request(const ToolRegistry& registry, Request request) {
   if (request.method == "tools/list") {
     response.result = tools_list_result(registry);
   } else if (request.method == "tools/call") {
-    auto result = call_tool(registry, request.params);
+    auto result = call_tool(registry, request);
     if (result) response.result = std::move(result).value();
     else response.error = std::move(result).error();
   } else {

@@ -18,20 +18,34 @@ std::optional<std::string> encode_frame(std::string_view payload) {
   return frame;
 }
 
-void FrameAssembler::append(std::span<const uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
+void FrameAssembler::append(std::span<const uint8_t> bytes) {
+  // Dropping the consumed front moves at most as many bytes as were consumed since the last move,
+  // so a flood of small frames costs time in proportion to its bytes.
+  if (start_ > 0 && start_ >= buffer_.size() - start_) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(start_));
+    start_ = 0;
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
 
 FrameAssembler::Next FrameAssembler::next() {
-  if (buffer_.size() < kFrameHeaderBytes) return NeedMore{};
+  std::span<const uint8_t> unread = std::span(buffer_).subspan(start_);
+  if (unread.size() < kFrameHeaderBytes) return NeedMore{};
   uint32_t length = 0;
-  for (size_t i = 0; i < kFrameHeaderBytes; ++i) length |= static_cast<uint32_t>(buffer_[i]) << (8 * i);
+  for (size_t i = 0; i < kFrameHeaderBytes; ++i) length |= static_cast<uint32_t>(unread[i]) << (8 * i);
   if (length > kMaxIncomingPayloadBytes) {
-    size_t head = std::min(kReportedHeadBytes, buffer_.size());
-    return Oversized{length, std::vector<uint8_t>(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(head))};
+    std::span<const uint8_t> head = unread.first(std::min(kReportedHeadBytes, unread.size()));
+    return Oversized{length, std::vector<uint8_t>(head.begin(), head.end())};
   }
   size_t frame_bytes = kFrameHeaderBytes + length;
-  if (buffer_.size() < frame_bytes) return NeedMore{};
-  std::string payload(buffer_.begin() + kFrameHeaderBytes, buffer_.begin() + static_cast<ptrdiff_t>(frame_bytes));
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(frame_bytes));
+  if (unread.size() < frame_bytes) return NeedMore{};
+  std::span<const uint8_t> body = unread.subspan(kFrameHeaderBytes, length);
+  std::string payload(body.begin(), body.end());
+  start_ += frame_bytes;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
   return payload;
 }
 

@@ -8,7 +8,8 @@
 
 namespace burrowcast {
 
-InternalProxy::InternalProxy(Endpoint endpoint) : endpoint_(std::move(endpoint)), pending_(kPendingLimit) {
+InternalProxy::InternalProxy(Endpoint endpoint, std::chrono::milliseconds write_stall_limit)
+    : endpoint_(std::move(endpoint)), write_stall_limit_(write_stall_limit), pending_(kPendingLimit) {
   try_connect();
 }
 
@@ -18,19 +19,18 @@ InternalProxy& InternalProxy::global() {
 }
 
 void InternalProxy::try_connect() {
-  connection_.try_get_or_init([this]() -> std::optional<platform::Sender<OutgoingPayload>> {
+  connection_.try_get_or_init([this]() -> std::optional<OutgoingSender> {
     auto reader = Socket::connect(endpoint_);
     if (!reader) return std::nullopt;  // nobody listens yet; the next send tries again
     auto writer = reader.value().duplicate();
     if (!writer) platform::fatal("Failed to clone stream for writing");
-    auto [frames, outgoing] = platform::channel<OutgoingPayload>();
-    auto thread = platform::spawn_thread(
-        kProxyThreadName,
-        [reader = std::move(reader).value(), writer = std::move(writer).value(), outgoing = std::move(outgoing)]() mutable {
-          proxy_thread_loop(std::move(reader), std::move(writer), std::move(outgoing), [](std::string_view payload) {
-            return answer_frame(ToolRegistry::global(), payload);
-          });
-        });
+    auto [frames, outgoing] = outgoing_channel(kOutgoingLimit);
+    auto thread = platform::spawn_thread(kProxyThreadName, [reader = std::move(reader).value(), writer = std::move(writer).value(),
+                                                            outgoing = std::move(outgoing), stall_limit = write_stall_limit_]() mutable {
+      proxy_thread_loop(
+          std::move(reader), std::move(writer), std::move(outgoing),
+          [](std::string_view payload) { return answer_frame(ToolRegistry::global(), payload); }, stall_limit);
+    });
     if (!thread) platform::fatal("failed to spawn thread \"" + std::string(kProxyThreadName) + "\": " + thread.error().message);
     thread.value().detach();
     return std::move(frames);
@@ -40,7 +40,7 @@ void InternalProxy::try_connect() {
 void InternalProxy::send(Notification message) {
   pending_.push(std::move(message));
   try_connect();
-  platform::Sender<OutgoingPayload>* frames = connection_.get();
+  OutgoingSender* frames = connection_.get();
   if (!frames) return;  // still unconnected, or another thread is connecting: the message waits
 
   std::vector<Notification> batch;
@@ -62,10 +62,21 @@ void InternalProxy::send(Notification message) {
     write_diagnostic_line("ip: Pending queue was full, dropped the " + std::to_string(dropped) + " oldest messages");
   }
   for (const Notification& message : batch) {
-    if (!frames->send(write_notification(message))) {
-      write_diagnostic_line("ip: Failed to send buffered notification: Failed to send data to proxy");
+    switch (frames->send(write_notification(message))) {
+      case OutgoingSender::Sent::Queued: break;
+      case OutgoingSender::Sent::Full:
+        write_diagnostic_line("ip: Failed to send buffered notification: The proxy's outgoing queue is full");
+        break;
+      case OutgoingSender::Sent::Disconnected:
+        write_diagnostic_line("ip: Failed to send buffered notification: Failed to send data to proxy");
+        break;
     }
   }
+}
+
+size_t InternalProxy::outgoing_queued() {
+  OutgoingSender* frames = connection_.get();
+  return frames ? frames->queued() : 0;
 }
 
 void internal_proxy_send(Notification message) { InternalProxy::global().send(std::move(message)); }

@@ -1,5 +1,6 @@
 #include "burrowcast/jrpc.hpp"
 
+#include <functional>
 #include <set>
 
 namespace burrowcast {
@@ -91,8 +92,8 @@ class RecordReader {
   size_t field_count_;
 };
 
-// The text of a parse error without the library's "[json.exception...] " tag.
-std::string parse_error_text(const Json::parse_error& error) {
+// The text of a JSON reader's error without the library's "[json.exception...] " tag.
+std::string reader_error_text(const Json::exception& error) {
   std::string_view text = error.what();
   if (!text.empty() && text.front() == '[') {
     if (size_t end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
@@ -108,6 +109,83 @@ std::optional<Json> id_of(const Json& value) {
   }
   return std::nullopt;
 }
+
+// Whether arrays and objects in `text` nest deeper than `limit`, found in one pass over the bytes
+// without parsing (brackets inside strings do not count). Text that is not JSON may be counted
+// wrongly; the parser refuses it anyway.
+bool nests_deeper_than(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// Watches the parse for keys given twice, which the parsed objects no longer show (they keep the
+// last value): the keys of the request itself (depth 1) and those of its params object (depth 2,
+// under the key "params" or the third element of the array form).
+class RepeatedKeyWatch {
+ public:
+  std::optional<std::string> request_key;
+  std::optional<std::string> params_key;
+
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    switch (event) {
+      case Event::object_start:
+      case Event::array_start:
+        if (depth == 0) {
+          top_is_array_ = event == Event::array_start;
+        } else if (depth == 1) {
+          in_params_ = event == Event::object_start && (top_is_array_ ? elements_ == 2 : last_key_ == "params");
+          params_keys_.clear();
+          ++elements_;
+        }
+        break;
+      case Event::object_end:
+        if (depth == 1) in_params_ = false;
+        break;
+      case Event::value:
+        if (depth == 1) ++elements_;
+        break;
+      case Event::key:
+        if (depth == 1) {
+          last_key_ = parsed.get_ref<const std::string&>();
+          note(request_keys_, last_key_, request_key);
+        } else if (depth == 2 && in_params_) {
+          note(params_keys_, parsed.get_ref<const std::string&>(), params_key);
+        }
+        break;
+      case Event::array_end:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static void note(std::set<std::string, std::less<>>& seen, const std::string& key, std::optional<std::string>& repeated) {
+    if (!seen.insert(key).second && !repeated) repeated = key;
+  }
+
+  bool top_is_array_ = false;
+  size_t elements_ = 0;  // elements of the array form begun so far
+  std::string last_key_;
+  bool in_params_ = false;
+  std::set<std::string, std::less<>> request_keys_;
+  std::set<std::string, std::less<>> params_keys_;
+};
 
 }  // namespace
 
@@ -160,27 +238,25 @@ std::string write_response(const Response& response) {
 }
 
 platform::Result<Request, RequestReadError> read_request(std::string_view payload) {
-  // The parsed object keeps one value per key, so a repeated key of the request itself is caught
-  // while parsing (keys of the top-level object arrive at depth 1).
-  std::set<std::string, std::less<>> keys;
-  std::optional<std::string> repeated_key;
-  auto watch_keys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::key && depth == 1) {
-      const auto& key = parsed.get_ref<const std::string&>();
-      if (!keys.insert(key).second && !repeated_key) repeated_key = key;
-    }
-    return true;
+  auto not_json = [](std::string message) {
+    return platform::Err{RequestReadError{RequestReadError::Kind::NotJson, std::move(message), std::nullopt}};
   };
+  if (nests_deeper_than(payload, kMaxJsonNesting)) {
+    return not_json("arrays and objects nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+  }
+  RepeatedKeyWatch repeated;
   Json value;
   try {
-    value = Json::parse(payload.begin(), payload.end(), watch_keys);
-  } catch (const Json::parse_error& error) {
-    return platform::Err{RequestReadError{RequestReadError::Kind::NotJson, parse_error_text(error), std::nullopt}};
+    // The watch is passed by reference: the parser would otherwise work on a copy of it.
+    value = Json::parse(payload.begin(), payload.end(), std::ref(repeated));
+  } catch (const Json::exception& error) {
+    // Not only syntax errors: a number beyond the range of a double is an out-of-range error.
+    return not_json(reader_error_text(error));
   }
   auto not_request = [&](std::string message) {
     return platform::Err{RequestReadError{RequestReadError::Kind::NotRequest, std::move(message), id_of(value)}};
   };
-  if (repeated_key) return not_request(duplicate_field(*repeated_key));
+  if (repeated.request_key) return not_request(duplicate_field(*repeated.request_key));
   if (!value.is_object() && !value.is_array()) return not_request(invalid_type(value, "struct Request"));
 
   Request request;
@@ -198,11 +274,14 @@ platform::Result<Request, RequestReadError> read_request(std::string_view payloa
   }
   reader.check_no_extra_elements();
   if (reader.error) return not_request(std::move(*reader.error));
+  if (request.params) request.repeated_params_key = std::move(repeated.params_key);
   return request;
 }
 
-platform::Result<ToolCallParams, std::string> read_tool_call_params(const Json& params) {
+platform::Result<ToolCallParams, std::string> read_tool_call_params(const Json& params,
+                                                                    const std::optional<std::string>& repeated_key) {
   if (!params.is_object() && !params.is_array()) return platform::Err{invalid_type(params, "struct ToolCallParams")};
+  if (repeated_key) return platform::Err{duplicate_field(*repeated_key)};
   ToolCallParams call;
   RecordReader reader(params, "ToolCallParams", 2);
   reader.require_string(0, "name", call.name);

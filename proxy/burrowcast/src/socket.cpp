@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
+
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace burrowcast {
@@ -19,6 +22,20 @@ IoError last_error() { return IoError{errno}; }
 void wait_for(int fd, short events) {
   pollfd entry{fd, events, 0};
   while (::poll(&entry, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Blocks until `fd` is ready for `events` or `deadline` passes (false then); interruptions are
+// waited out.
+bool wait_until(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd entry{fd, events, 0};
+    int timeout_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), std::numeric_limits<int>::max()));
+    int ready = ::poll(&entry, 1, timeout_ms);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;  // the write that follows reports the error
   }
 }
 
@@ -81,13 +98,14 @@ Socket::ReadOutcome Socket::read_some(std::span<uint8_t> into) {
   }
 }
 
-platform::Result<bool, IoError> Socket::write_all(std::span<const uint8_t> bytes) {
+platform::Result<bool, IoError> Socket::write_all(std::span<const uint8_t> bytes, std::chrono::milliseconds stall_limit) {
   while (!bytes.empty()) {
     ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
       bytes = bytes.subspan(static_cast<size_t>(sent));
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_for(fd_, POLLOUT);
+      // Measured from the last byte taken: a slow reader is waited for, a reader that has stopped is not.
+      if (!wait_until(fd_, POLLOUT, std::chrono::steady_clock::now() + stall_limit)) return platform::Err{IoError{ETIMEDOUT}};
     } else if (errno != EINTR) {
       return platform::Err{last_error()};
     }

@@ -84,6 +84,69 @@ TEST(DispatcherTest, ErrorResponsesByteForByte) {
   }
 }
 
+std::string parse_error(std::string_view data) {
+  return R"({"jsonrpc":"2.0","error":{"code":-32700,"message":"Parse error","data":")" + std::string(data) + R"("},"id":null})";
+}
+
+TEST(DispatcherTest, NumbersBeyondTheRangeOfADoubleAreParseErrors) {
+  const std::string overflow = parse_error("number overflow parsing '1e309'");
+  EXPECT_EQ(answer("1e309"), overflow);
+  EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"tools/list","id":1e309})"), overflow);
+  EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"latest_tools","arguments":{"n":1e309}},"id":1})"),
+            overflow);
+  EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"tools/list","id":-1e400})"), parse_error("number overflow parsing '-1e400'"));
+}
+
+// The request's own object is the first level.
+std::string nested_id(size_t levels) {
+  return R"({"jsonrpc":"2.0","method":"nope","id":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+}
+
+TEST(DispatcherTest, RefusesNestingPastTheLimitBeforeParsing) {
+  const std::string too_deep = parse_error("arrays and objects nested deeper than 32 levels");
+  EXPECT_EQ(answer(nested_id(kMaxJsonNesting)),
+            R"({"jsonrpc":"2.0","error":{"code":-32601,"message":"Method not found","data":null},"id":)" +
+                std::string(kMaxJsonNesting - 1, '[') + std::string(kMaxJsonNesting - 1, ']') + "}");
+  EXPECT_EQ(answer(nested_id(kMaxJsonNesting + 1)), too_deep);
+  // An id of 750 nested arrays (a 1545-byte payload), objects too, and brackets left open.
+  EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"tools/list","id":)" + std::string(750, '[') + std::string(750, ']') + "}"),
+            too_deep);
+  std::string objects;
+  for (int i = 0; i < 40; ++i) objects += R"({"a":)";
+  EXPECT_EQ(answer(objects + "1" + std::string(40, '}')), too_deep);
+  EXPECT_EQ(answer(std::string(10000, '[')), too_deep);
+  // Brackets inside strings, escaped quotes included, are text.
+  const std::string in_string = R"("\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[")";
+  EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"nope","id":)" + in_string + "}"),
+            R"({"jsonrpc":"2.0","error":{"code":-32601,"message":"Method not found","data":null},"id":)" + in_string + "}");
+}
+
+TEST(DispatcherTest, AKeyTwiceInToolCallParamsIsRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"nothing","name":"latest_tools","arguments":{}},"id":1})",
+       R"({"jsonrpc":"2.0","error":{"code":-32602,"message":"Invalid params","data":"duplicate field `name`"},"id":1})"},
+      {R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"latest_tools","arguments":{},"arguments":{"a":1}},"id":2})",
+       R"({"jsonrpc":"2.0","error":{"code":-32602,"message":"Invalid params","data":"duplicate field `arguments`"},"id":2})"},
+      {R"(["2.0","tools/call",{"other":1,"name":"latest_tools","arguments":{},"other":2},3])",
+       R"({"jsonrpc":"2.0","error":{"code":-32602,"message":"Invalid params","data":"duplicate field `other`"},"id":3})"},
+      // "tools/list" ignores its params, repeated keys and all.
+      {R"({"jsonrpc":"2.0","method":"tools/list","params":{"a":1,"a":2},"id":4})",
+       R"({"jsonrpc":"2.0","result":)" + tools_list_result() + R"(,"id":4})"},
+  };
+  for (const auto& [request, response] : cases) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(answer(request), response);
+  }
+  // Keys of other objects are not the params' keys: a repeated key in the arguments is the tool's
+  // affair, and an object elsewhere in the request may repeat the params' keys.
+  for (std::string request : {R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"latest_tools","arguments":{"a":1,"a":2}},"id":5})",
+                              R"({"jsonrpc":"2.0","id":{"name":1,"name":2},"method":"tools/call","params":{"name":"latest_tools","arguments":{}}})",
+                              R"(["2.0","tools/call",{"name":"latest_tools","arguments":{}},{"name":1,"name":2}])"}) {
+    SCOPED_TRACE(request);
+    EXPECT_NE(answer(request).find(R"("is_error":false)"), std::string::npos);
+  }
+}
+
 TEST(DispatcherTest, ToolsCallRunsTheNamedToolInEitherParamsForm) {
   for (std::string params : {R"({"name":"latest_tools","arguments":{}})", R"(["latest_tools",{"ignored":1}])"}) {
     SCOPED_TRACE(params);

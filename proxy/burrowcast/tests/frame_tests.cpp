@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "time_allowance.hpp"
+
 namespace burrowcast {
 namespace {
 
@@ -67,6 +71,31 @@ TEST(FrameAssemblerTest, TheInvalidSizeLineShowsAtMostTheFirstHundredBytes) {
   std::string expected = "ERROR: Invalid message size 4294967295 detected. Buffer contents: [255, 255, 255, 255";
   for (int i = 0; i < 96; ++i) expected += ", " + std::to_string(i);
   EXPECT_EQ(invalid_size_line(*refused), expected + "]");
+}
+
+// 6.4 MB of the smallest frames, taken one by one as the proxy thread takes them, each read
+// adding 1024 bytes. Taking a frame must not move everything behind it.
+TEST(FrameAssemblerTest, AFloodOfSmallFramesTakesTimeInProportionToItsBytes) {
+  std::string stream;
+  for (uint32_t i = 0; stream.size() < 6'400'000; ++i) stream += *encode_frame(std::to_string(i % 10));
+  const size_t frames = stream.size() / 5;
+  FrameAssembler assembler;
+  size_t taken = 0;
+  size_t fed = 0;
+  auto began = std::chrono::steady_clock::now();
+  while (taken < frames) {
+    if (fed < stream.size()) {
+      size_t read = std::min<size_t>(1024, stream.size() - fed);
+      assembler.append(std::span(reinterpret_cast<const uint8_t*>(stream.data()) + fed, read));
+      fed += read;
+    }
+    FrameAssembler::Next next = assembler.next();
+    ASSERT_EQ(payload_of(next), std::to_string(taken % 10)) << "frame " << taken;
+    ++taken;
+  }
+  auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(assembler.buffered(), 0u);
+  EXPECT_LT(took, test_support::kLinearWorkAllowance) << frames << " frames";
 }
 
 }  // namespace

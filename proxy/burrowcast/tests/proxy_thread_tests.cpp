@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 
 #include "burrowcast/frame.hpp"
 #include "burrowcast/frame_handler.hpp"
+#include "time_allowance.hpp"
 #include "tool_server.hpp"
 
 namespace burrowcast {
@@ -15,6 +17,8 @@ namespace {
 
 using ::testing::HasSubstr;
 using test_support::ToolServer;
+
+constexpr size_t kOutgoingLimit = 10000;
 
 // The proxy thread on a real loopback connection to a test server. The outgoing channel and the
 // bytes the server sends before `start` are both there for the thread's first pass.
@@ -26,28 +30,29 @@ class ProxyThreadTest : public ::testing::Test {
     ASSERT_TRUE(connected.is_ok());
     ASSERT_TRUE(server_.accept());
     reader_ = std::move(connected).value();
-    auto [frames, outgoing] = platform::channel<OutgoingPayload>();
+    auto [frames, outgoing] = outgoing_channel(kOutgoingLimit);
     frames_ = std::move(frames);
     outgoing_ = std::move(outgoing);
   }
 
   void TearDown() override {
-    frames_ = platform::Sender<OutgoingPayload>();  // disconnects the channel: the thread ends
+    frames_ = OutgoingSender();  // disconnects the channel: the thread ends
     if (thread_.joinable()) {
       EXPECT_EQ(ended_.wait_for(test_support::kWaitLimit), std::future_status::ready);
       thread_.join();
     }
   }
 
-  void start() {
+  void start(std::chrono::milliseconds write_stall_limit = kWriteStallLimit) {
     auto writer = reader_.duplicate();
     ASSERT_TRUE(writer.is_ok());
     std::promise<void> ended;
     ended_ = ended.get_future();
     thread_ = std::thread([reader = std::move(reader_), writer = std::move(writer).value(), outgoing = std::move(outgoing_),
-                           ended = std::move(ended)]() mutable {
-      proxy_thread_loop(std::move(reader), std::move(writer), std::move(outgoing),
-                        [](std::string_view payload) { return answer_frame(ToolRegistry::global(), payload); });
+                           ended = std::move(ended), write_stall_limit]() mutable {
+      proxy_thread_loop(
+          std::move(reader), std::move(writer), std::move(outgoing),
+          [](std::string_view payload) { return answer_frame(ToolRegistry::global(), payload); }, write_stall_limit);
       ended.set_value();
     });
   }
@@ -56,8 +61,8 @@ class ProxyThreadTest : public ::testing::Test {
 
   ToolServer server_;
   Socket reader_;
-  platform::Sender<OutgoingPayload> frames_;
-  platform::Receiver<OutgoingPayload> outgoing_;
+  OutgoingSender frames_;
+  OutgoingReceiver outgoing_;
   std::thread thread_;
   std::future<void> ended_;
 };
@@ -135,7 +140,7 @@ TEST_F(ProxyThreadTest, AnswersWhatArrivedThenEndsWhenTheServerStopsSending) {
 TEST_F(ProxyThreadTest, EndsWhenEverySenderIsGone) {
   start();
   ::testing::internal::CaptureStderr();
-  frames_ = platform::Sender<OutgoingPayload>();
+  frames_ = OutgoingSender();
   EXPECT_TRUE(server_.wait_for_close());
   EXPECT_TRUE(thread_ended());
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("bidi: Channel disconnected, exiting loop\n"));
@@ -147,6 +152,54 @@ TEST_F(ProxyThreadTest, EndsWhenTheConnectionIsReset) {
   server_.reset_connection();
   EXPECT_TRUE(thread_ended());
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("Error reading from transport: Connection reset by peer\n"));
+}
+
+std::string parse_error(std::string_view data) {
+  return R"({"jsonrpc":"2.0","error":{"code":-32700,"message":"Parse error","data":")" + std::string(data) + R"("},"id":null})";
+}
+
+TEST_F(ProxyThreadTest, HostileFramesAreAnsweredAndTheConnectionGoesOn) {
+  start();
+  ::testing::internal::CaptureStderr();
+  // "1e309", beyond the range of a double, as it arrives on the wire.
+  server_.send_bytes(std::string("\x05\x00\x00\x00\x31\x65\x33\x30\x39", 9));
+  EXPECT_EQ(server_.read_frame(), parse_error("number overflow parsing '1e309'"));
+  // An id of 750 nested arrays: a 1545-byte payload.
+  std::string nested = R"({"jsonrpc":"2.0","method":"tools/list","id":)" + std::string(750, '[') + std::string(750, ']') + "}";
+  ASSERT_EQ(nested.size(), 1545u);
+  server_.send_frame(nested);
+  EXPECT_EQ(server_.read_frame(), parse_error("arrays and objects nested deeper than 32 levels"));
+  server_.send_frame(request("after", "2"));
+  EXPECT_EQ(server_.read_frame(), not_found("2"));
+  ::testing::internal::GetCapturedStderr();
+}
+
+// Notifications from the server get no answer, so the flood is taken in without the server reading.
+TEST_F(ProxyThreadTest, AnswersAfterAFloodOfSmallFramesWithinASecond) {
+  start();
+  const std::string small = *encode_frame(R"({"jsonrpc":"2.0","method":"burrowcast/flood","params":")" + std::string(150, 'f') + R"("})");
+  std::string flood;
+  while (flood.size() < 6'400'000) flood += small;
+  ::testing::internal::CaptureStderr();
+  auto began = std::chrono::steady_clock::now();
+  server_.send_bytes(flood);
+  server_.send_frame(request("after", "3"));
+  EXPECT_EQ(server_.read_frame(), not_found("3"));
+  auto took = std::chrono::steady_clock::now() - began;
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(took, test_support::kLinearWorkAllowance) << flood.size() / small.size() << " frames took "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+TEST_F(ProxyThreadTest, GivesUpOnAServerThatTakesNoBytes) {
+  // More than the connection's buffers hold (a few megabytes on loopback) while the server reads nothing.
+  for (int i = 0; i < 64; ++i) frames_.send(std::string(256 * 1024, 'x'));
+  ::testing::internal::CaptureStderr();
+  start(std::chrono::milliseconds(200));
+  EXPECT_TRUE(thread_ended());
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              HasSubstr("bidi: Error writing to transport: Connection timed out, exiting loop\n"));
+  EXPECT_TRUE(server_.wait_for_close());
 }
 
 }  // namespace

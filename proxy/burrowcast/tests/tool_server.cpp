@@ -114,7 +114,10 @@ void ToolServer::close_connection() {
   connection_ = -1;
 }
 
-bool wait_until_thread_gone(std::string_view os_name) {
+namespace {
+
+// Waits until whether a thread of this process has `os_name` is `there`.
+bool wait_until_thread_is(std::string_view os_name, bool there) {
   auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   for (;;) {
     bool found = false;
@@ -126,10 +129,15 @@ bool wait_until_thread_gone(std::string_view os_name) {
       }
       ::closedir(tasks);
     }
-    if (!found) return true;
+    if (found == there) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
+
+}  // namespace
+
+bool wait_until_thread_gone(std::string_view os_name) { return wait_until_thread_is(os_name, false); }
+bool wait_until_thread_there(std::string_view os_name) { return wait_until_thread_is(os_name, true); }
 
 }  // namespace burrowcast::test_support

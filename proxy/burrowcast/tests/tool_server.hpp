@@ -50,5 +50,7 @@ class ToolServer {
 // Waits until no thread of this process has `os_name` (as the system shows it); false when one is
 // still there at the limit.
 bool wait_until_thread_gone(std::string_view os_name);
+// Waits until a thread of this process has `os_name`; false when none has at the limit.
+bool wait_until_thread_there(std::string_view os_name);
 
 }  // namespace burrowcast::test_support

@@ -18,7 +18,8 @@ inline constexpr size_t kFrameHeaderBytes = 4;
 // Header and payload in one buffer; none when the payload is too long for a 32-bit length.
 std::optional<std::string> encode_frame(std::string_view payload);
 
-// Collects bytes as they arrive and cuts them into frames.
+// Collects bytes as they arrive and cuts them into frames. Taking a frame costs its own bytes only:
+// consumed bytes stay at the front until they are at least half of the buffer, and go in one move.
 class FrameAssembler {
  public:
   struct NeedMore {};
@@ -35,10 +36,12 @@ class FrameAssembler {
   // header bytes are there, before the payload arrives.
   Next next();
 
-  size_t buffered() const { return buffer_.size(); }
+  // Bytes received and not yet taken out as frames.
+  size_t buffered() const { return buffer_.size() - start_; }
 
  private:
   std::vector<uint8_t> buffer_;
+  size_t start_ = 0;  // the bytes before it were taken out
 };
 
 // "ERROR: Invalid message size <n> detected. Buffer contents: [b0, b1, ...]"

@@ -7,6 +7,7 @@
 //
 // The program uses one proxy for 127.0.0.1:1985 (`InternalProxy::global`); tests make their own.
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 
@@ -22,10 +23,14 @@ class InternalProxy {
  public:
   // Messages kept while there is no connection; beyond it the oldest are dropped.
   static constexpr size_t kPendingLimit = 10000;
+  // Messages waiting for the proxy thread once connected; beyond it each new one is dropped with
+  // a line.
+  static constexpr size_t kOutgoingLimit = kPendingLimit;
 
   // Makes the first connection attempt before returning. Requests are answered from the
-  // program's tool registry.
-  explicit InternalProxy(Endpoint endpoint);
+  // program's tool registry; a server that takes no byte of a write for `write_stall_limit`
+  // loses the connection.
+  explicit InternalProxy(Endpoint endpoint, std::chrono::milliseconds write_stall_limit = kWriteStallLimit);
   InternalProxy(const InternalProxy&) = delete;
   InternalProxy& operator=(const InternalProxy&) = delete;
   // Dropping a connected proxy ends its thread (the outgoing channel disconnects), which closes
@@ -38,13 +43,16 @@ class InternalProxy {
   void send(Notification message);
 
   bool is_connected() { return connection_.get() != nullptr; }
+  // Messages handed to the proxy thread and not yet taken by it.
+  size_t outgoing_queued();
 
  private:
   void try_connect();
 
   Endpoint endpoint_;
+  std::chrono::milliseconds write_stall_limit_;
   PendingQueue pending_;
-  OnceNonLock<platform::Sender<OutgoingPayload>> connection_;
+  OnceNonLock<OutgoingSender> connection_;
   std::mutex send_mutex_;  // only ever try-locked: whoever holds it moves the queue into its batch
 };
 

@@ -33,6 +33,9 @@ struct Request {
   std::string method;
   std::optional<Json> params;  // an explicit null reads as absent
   Json id;                     // required; any value, null included
+  // The first key that the params object carries twice (the parsed value keeps only the last);
+  // "tools/call" refuses such params.
+  std::optional<std::string> repeated_params_key;
 
   void fmt(platform::DebugFormatter& f) const;
 };
@@ -79,12 +82,20 @@ struct RequestReadError {
   std::optional<Json> id;
 };
 
+// Arrays and objects nested deeper than this are refused before they are parsed: everything that
+// walks a JSON value (copying, writing, comparing, destroying) recurses once per level.
+inline constexpr size_t kMaxJsonNesting = 32;
+
 // Reads one request: an object with "jsonrpc", "method" and "id" (and optionally "params"), keys in
 // any order, none twice; or the array [jsonrpc, method, params, id]. Only white space may follow.
+// Every failure of the JSON reader (bad syntax, a number beyond the range of a double, nesting
+// deeper than kMaxJsonNesting) is NotJson.
 platform::Result<Request, RequestReadError> read_request(std::string_view payload);
 
 // Reads the params of "tools/call": {"name": text, "arguments": object} or [name, arguments]. The
-// error text names what was found and what was expected.
-platform::Result<ToolCallParams, std::string> read_tool_call_params(const Json& params);
+// error text names what was found and what was expected; `repeated_key` is a key the object
+// carried twice (Request::repeated_params_key).
+platform::Result<ToolCallParams, std::string> read_tool_call_params(const Json& params,
+                                                                    const std::optional<std::string>& repeated_key = std::nullopt);
 
 }  // namespace burrowcast

@@ -2,6 +2,7 @@
 // The TCP stream to the tool server: a numeric IPv4 endpoint, no name lookup, close-on-exec
 // descriptors, and writes that never raise SIGPIPE (a peer that has gone is an error value).
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,8 +47,9 @@ class Socket {
   };
   ReadOutcome read_some(std::span<uint8_t> into);
 
-  // Writes every byte, waiting for the socket to take more when it is full.
-  platform::Result<bool, IoError> write_all(std::span<const uint8_t> bytes);
+  // Writes every byte, waiting for the socket to take more when it is full. A peer that takes no
+  // byte for `stall_limit` gives the error ETIMEDOUT; the bytes it took stay written.
+  platform::Result<bool, IoError> write_all(std::span<const uint8_t> bytes, std::chrono::milliseconds stall_limit);
 
   bool is_open() const { return fd_ >= 0; }
   void close();
