@@ -5,13 +5,14 @@
 // both 384 x 384, x to the right and y down. The bake runs on a pool of one worker per processor.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "futures/block_on.hpp"
 #include "noise/layered_noise.hpp"
 #include "platform/processor_count.hpp"
-#include "png_file.hpp"
+#include "pngwrite/png_writer.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "wideloom/executor.hpp"
 #include "zided_uruv/light_texel.hpp"
@@ -22,9 +23,10 @@
 namespace {
 
 int write_map(const std::string& path, const std::vector<uint32_t>& texels, const zided_uruv::Softmap& grid) {
-  const std::string error = zided_uruv_tools::write_png(path, texels, grid.width, grid.height);
-  if (!error.empty()) {
-    std::fprintf(stderr, "terrain_maps: cannot write %s: %s\n", path.c_str(), error.c_str());
+  try {
+    pngwrite::write_argb32_file(path, grid.width, grid.height, texels);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "terrain_maps: cannot write %s: %s\n", path.c_str(), error.what());
     return 1;
   }
   std::printf("%s\n", path.c_str());

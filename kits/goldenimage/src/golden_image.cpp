@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+
+#include "pngwrite/png_writer.hpp"
 
 namespace goldenimage {
 
 namespace {
 
-// The pixels are 0xAARRGGBB words, so in memory (little-endian) each is the bytes B, G, R, A.
+// Reading decodes straight into the pixels: they are 0xAARRGGBB words, so in memory (little-endian)
+// each is the bytes B, G, R, A.
 constexpr uint32_t kMemoryFormat = PNG_FORMAT_BGRA;
 
 png_image blank_image() {
@@ -56,20 +60,10 @@ std::filesystem::path beside(const std::filesystem::path& directory, std::string
 }  // namespace
 
 std::optional<std::string> write_png(const std::filesystem::path& path, const Picture& picture) {
-  if (picture.width == 0 || picture.height == 0 || picture.pixels.size() != size_t{picture.width} * picture.height) {
-    return "picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + " with " +
-           std::to_string(picture.pixels.size()) + " pixels cannot be written";
-  }
-  png_image image = blank_image();
-  image.width = picture.width;
-  image.height = picture.height;
-  image.format = kMemoryFormat;
-  const int written = png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(),
-                                              static_cast<png_int_32>(picture.width * 4), nullptr);
-  if (!written) {
-    std::string reason = std::string("cannot write ") + path.string() + ": " + image.message;
-    png_image_free(&image);
-    return reason;
+  try {
+    pngwrite::write_argb32_file(path.string(), picture.width, picture.height, picture.pixels);
+  } catch (const std::exception& error) {
+    return "cannot write " + path.string() + ": " + error.what();
   }
   return std::nullopt;
 }

@@ -3,7 +3,9 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace pngwrite {
@@ -37,6 +39,7 @@ bool write(Writer& writer, const PngDescription& d, png_bytepp row_pointers, con
                d.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (palette_size > 0) png_set_PLTE(writer.png, writer.info, palette, palette_size);
+  if (d.srgb) png_set_sRGB(writer.png, writer.info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(writer.png, writer.info);
   png_write_image(writer.png, row_pointers);
   png_write_end(writer.png, writer.info);
@@ -74,18 +77,43 @@ std::vector<uint8_t> encode_rgba8(uint32_t width, uint32_t height, const std::ve
   return encode_png({width, height, ColorType::Rgba, 8, interlaced, {}}, rgba);
 }
 
+std::vector<uint8_t> encode_argb32(uint32_t width, uint32_t height, std::span<const uint32_t> pixels) {
+  if (pixels.size() != size_t{width} * height) {
+    throw std::runtime_error("an image of " + std::to_string(width) + " x " + std::to_string(height) + " with " +
+                             std::to_string(pixels.size()) + " pixels cannot be encoded");
+  }
+  std::vector<uint8_t> rgba(pixels.size() * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t p = pixels[i];
+    rgba[4 * i + 0] = static_cast<uint8_t>(p >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(p);
+    rgba[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  }
+  PngDescription description{width, height, ColorType::Rgba, 8, false, {}};
+  description.srgb = true;
+  return encode_png(description, rgba);
+}
+
+void write_argb32_file(const std::string& path, uint32_t width, uint32_t height, std::span<const uint32_t> pixels) {
+  write_file_atomically(path, encode_argb32(width, height, pixels));
+}
+
 void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temporary = path + ".tmp." + std::to_string(::getpid());
+  const auto failure = [](const std::string& what) { return std::runtime_error(what + ": " + std::strerror(errno)); };
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + temporary);
+  if (file == nullptr) throw failure("cannot create " + temporary);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written) {
+    const std::runtime_error error = failure("cannot write " + temporary);
     std::remove(temporary.c_str());
-    throw std::runtime_error("cannot write " + temporary);
+    throw error;
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::runtime_error error = failure("cannot rename " + temporary + " to " + path);
     std::remove(temporary.c_str());
-    throw std::runtime_error("cannot rename " + temporary + " to " + path);
+    throw error;
   }
 }
 
