@@ -21,6 +21,7 @@
 #include "passes/road_vehicle_pass.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "testkit/counting_waker.hpp"
+#include "testkit/vulkan_driver.hpp"
 #include "wideloom/executor.hpp"
 
 namespace brightmoor {
@@ -32,6 +33,7 @@ frescoline::Engine program_sized_engine() {
   auto engine = futures::block_on(
       frescoline::Engine::create(frescoline::View::offscreen({640, 480, 1.0}), kInitialCameraPosition));
   if (!engine) ADD_FAILURE() << platform::debug_string(engine.error());
+  testkit::keep_vulkan_driver_loaded();
   return std::move(engine).value();
 }
 

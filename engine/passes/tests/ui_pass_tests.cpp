@@ -18,6 +18,7 @@
 #include "frescoline/view.hpp"
 #include "futures/block_on.hpp"
 #include "testkit/temporary_directory.hpp"
+#include "testkit/vulkan_driver.hpp"
 
 namespace passes {
 namespace {
@@ -61,6 +62,7 @@ TEST(UiPassTest, EveryPixelShowsTheTexelAtItsOwnPosition) {
   ::unsetenv("FL_DUMP_FRAMEBUFFER");
   ASSERT_TRUE(made);
   frescoline::Engine engine = std::move(made).value();
+  testkit::keep_vulkan_driver_loaded();
   frescoline::FrameTexture ui = futures::block_on(frescoline::FrameTexture::create(
       engine.bound_device(), "headline render pass", kWidth, kHeight, frescoline::TextureOptions{}, texel));
   {
