@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "brightmoor/auto_terminate.hpp"
+#include "brightmoor/render_passes.hpp"
+#include "ferrybell/continuation.hpp"
 #include "frescoline/window_view.hpp"
 #include "ledgerline/log.hpp"
 #include "platform/processor_count.hpp"
@@ -61,7 +63,7 @@ futures::Async<futures::Unit> systems_non_send_task(std::optional<uint64_t> auto
 }
 
 futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optional<uint64_t> auto_terminate) {
-  // The world's layered noise comes first here, once it exists.
+  const noise::LayeredNoise noise = noise::startup_noise();
   panewright::Window window = co_await panewright::Window::create_default();
   auto surface = std::make_shared<panewright::Surface>(co_await window.surface());
   const panewright::SurfaceSize surface_size = co_await surface->size();
@@ -73,16 +75,34 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
 
   frescoline::PortReporter reporter = engine.main_port_mut()->reporter();
 
-  // The operator, the inspector channel, the vehicle, the overlay and the inspector view come here.
+  // The operator and the inspector channel come here.
+
+  VehicleRecord vehicle = co_await create_vehicle(engine.bound_device(), noise);
+
+  // The overlay and the inspector view come here.
 
   const UiSize ui_size = ui_size_for(surface_size);
+  frescoline::FrameTexture ui_texture = co_await create_ui_texture(engine.bound_device(), ui_size);
 
-  // The UI pass, the render-pass set-up and the tasks "vandrel runloop", "headline render loop" and
-  // "engine input task" come here.
+  // On a pool worker there is no static executor: the set-up runs here, in place, to its end.
+  auto [reply_sender, reply] = ferrybell::continuation<SetUpReply>();
+  // Named first: a braced temporary as a coroutine's argument is destroyed twice by this compiler.
+  SetUpInputs set_up_inputs{std::move(ui_texture), std::move(vehicle), noise, engine, ui_size};
+  taskloom::spawn_on_thread_executor(
+      taskloom::make_static_task("main_port_mut_task", Hint::Unknown, Priority::Unknown, nullptr,
+                                 add_render_passes(std::move(set_up_inputs), std::move(reply_sender))))
+      .detach();
+  SetUpReply set_up = co_await std::move(reply);
+
+  // The tasks "vandrel runloop", "headline render loop" and "engine input task" come here.
 
   if (auto_terminate) start_auto_terminate_thread(*auto_terminate);
 
-  // The main port's frame loop comes last, here, and does not return.
+  // Last, the frame loop: it runs here for the life of the process and never returns.
+  taskloom::spawn_on_thread_executor(taskloom::make_static_task("main_port_mut_task", Hint::Unknown,
+                                                                Priority::Unknown, nullptr,
+                                                                main_port_render_loop(engine)))
+      .detach();
 
   co_return StartUp{std::move(window), surface_size, std::move(engine), std::move(reporter), ui_size};
 }

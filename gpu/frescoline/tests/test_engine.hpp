@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -18,20 +16,14 @@
 #include "imp/buffer_mapping.hpp"
 #include "imp/queue_work.hpp"
 #include "imp/webgpu_library.hpp"
+#include "testkit/vulkan_driver.hpp"
 
 namespace frescoline::testing {
-
-// Keeps the software Vulkan driver mapped until the process ends. The Vulkan loader unmaps it with
-// the last instance, and LeakSanitizer then cannot name the driver's own allocations (made while
-// compiling shaders) to match them against scripts/sanitizers/lsan.supp.
-inline void keep_vulkan_driver_loaded() {
-  (void)::dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 inline Engine offscreen_engine(ViewSize size = kOffscreenViewSize, std::array<float, 3> camera = {0.0f, 0.0f, 10.0f}) {
   auto engine = futures::block_on(Engine::create(View::offscreen(size), camera));
   if (!engine) ADD_FAILURE() << platform::debug_string(engine.error());
-  keep_vulkan_driver_loaded();
+  testkit::keep_vulkan_driver_loaded();
   return std::move(engine).value();
 }
 

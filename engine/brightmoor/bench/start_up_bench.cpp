@@ -1,0 +1,73 @@
+// The start-up's cost up to its first frame, beside the terrain lighting bake alone, in one run:
+//   - BakeAlone: the softmap and the bake of the world's 384 x 384 light map on the pool;
+//   - StartUpToFirstFrame: what the start-up does from the GPU engine on: the engine on an offscreen
+//     view of the window's 640 x 480, the vehicle's buffers, the UI texture, the render-pass set-up
+//     (mesh, bake, textures, images, the four passes) and the first frame, done on the GPU.
+// The difference is what the start-up costs beyond the bake. Both run on a pool of one worker per
+// configured processor, made once. The window itself is not part of it (no display here).
+//
+// Run from the repository (the vehicle's images are read from assets/), with 2>/dev/null >/dev/null
+// for the records and lines the start-up writes, and on a busy machine with
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true, comparing the medians.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "brightmoor/render_passes.hpp"
+#include "frescoline/view.hpp"
+#include "futures/block_on.hpp"
+#include "platform/processor_count.hpp"
+#include "platform/fatal.hpp"
+#include "taskloom/executor_slots.hpp"
+#include "wideloom/executor.hpp"
+#include "zided_uruv/lighting_bake.hpp"
+#include "zided_uruv/softmap.hpp"
+
+namespace brightmoor {
+namespace {
+
+wideloom::Executor& pool() {
+  static wideloom::Executor executor =
+      wideloom::Executor::create("default", start_up_worker_count(platform::configured_processor_count()));
+  taskloom::set_thread_executor(executor.clone_box());
+  return executor;
+}
+
+void BakeAlone(benchmark::State& state) {
+  pool();
+  for (auto _ : state) {
+    zided_uruv::Softmap softmap(noise::startup_noise());
+    std::vector<float> lights = futures::block_on(zided_uruv::bake_terrain_lights(std::move(softmap)));
+    benchmark::DoNotOptimize(lights.data());
+  }
+}
+
+void StartUpToFirstFrame(benchmark::State& state) {
+  pool();
+  ::unsetenv("FL_DUMP_FRAMEBUFFER");
+  for (auto _ : state) {
+    auto made = futures::block_on(
+        frescoline::Engine::create(frescoline::View::offscreen({640, 480, 1.0}), kInitialCameraPosition));
+    if (!made) platform::fatal("no offscreen engine");
+    frescoline::Engine engine = std::move(made).value();
+    const noise::LayeredNoise noise = noise::startup_noise();
+    VehicleRecord vehicle = futures::block_on(create_vehicle(engine.bound_device(), noise));
+    frescoline::FrameTexture ui = futures::block_on(create_ui_texture(engine.bound_device(), UiSize{640, 480}));
+    auto [sender, reply] = ferrybell::continuation<SetUpReply>();
+    SetUpInputs inputs{std::move(ui), std::move(vehicle), noise, engine, {640, 480}};
+    futures::block_on(add_render_passes(std::move(inputs), std::move(sender)));
+    SetUpReply set_up = futures::block_on(std::move(reply));
+    futures::block_on(engine.main_port_mut()->render_frame());
+    benchmark::DoNotOptimize(set_up.meters_per_block);
+  }
+}
+
+BENCHMARK(BakeAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace brightmoor
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#pragma once
+// The main port's passes and its frame loop, the last two steps of the start-up:
+//
+//   add_render_passes      the terrain pass, the three vehicle images, the road and vehicle passes,
+//                          the UI quad: "now up to 1 passes" .. "now up to 4 passes"; then the reply
+//   main_port_render_loop  forever: render a frame, then sleep until a changeable binding of any
+//                          pass (dynamic buffer, frame texture, camera) has something new
+//
+// The camera is bound by three passes, so every wait registers in its change mark more than once and
+// ends at once: the loop renders frame after frame, paced by the frame itself.
+
+#include <cstdint>
+#include <memory>
+
+#include "brightmoor/start_up.hpp"
+#include "ferrybell/continuation.hpp"
+#include "frescoline/dynamic_buffer.hpp"
+#include "frescoline/engine.hpp"
+#include "frescoline/frame_texture.hpp"
+#include "frescoline/port.hpp"
+#include "frescoline/static_texture.hpp"
+#include "futures/async.hpp"
+#include "futures/unit.hpp"
+#include "noise/layered_noise.hpp"
+#include "passes/road_vehicle_pass.hpp"
+#include "vandrel/vehicle_state.hpp"
+#include "zided_uruv/world_vertex.hpp"
+
+namespace brightmoor {
+
+inline constexpr const char* kUiTextureLabel = "headline render pass";
+
+// The vehicle as the start-up makes it: its state and the two buffers its pass binds.
+struct VehicleRecord {
+  std::shared_ptr<vandrel::VehicleState> state;
+  frescoline::DynamicBuffer<passes::SelectedUniform> selected;           // "selected", 8 bytes
+  frescoline::DynamicBuffer<zided_uruv::WorldVertex> geometry;           // "vehicle geometry", 48 bytes
+  passes::VehicleGrid grid;
+  noise::LayeredNoise noise;
+};
+
+// Creates the vehicle's state and its buffers "selected" (all zero) and "vehicle geometry" (the quad
+// where the vehicle starts).
+futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise);
+
+// The UI layer's texture "headline render pass" of the UI size, fully transparent.
+futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size);
+
+// What add_render_passes hands back to the start-up.
+struct SetUpReply {
+  frescoline::FrameTexture ui_texture;
+  VehicleRecord vehicle;
+  noise::LayeredNoise noise;
+  frescoline::Engine engine;
+  UiSize ui_size;
+  std::shared_ptr<const frescoline::StaticTexture> lights;  // the terrain's "terrain lights"
+  float meters_per_block = 0.0f;
+};
+
+struct SetUpInputs {
+  frescoline::FrameTexture ui_texture;
+  VehicleRecord vehicle;
+  noise::LayeredNoise noise;
+  frescoline::Engine engine;
+  UiSize ui_size;
+};
+
+// Adds the four passes to the engine's main port (held locked meanwhile), then sends the reply.
+futures::Async<futures::Unit> add_render_passes(SetUpInputs inputs, ferrybell::Sender<SetUpReply> reply);
+
+// Completes when any changeable binding of the port's passes has something new (at once when one
+// already has, or when one is collected twice).
+futures::Async<futures::Unit> wait_for_binding_change(const frescoline::Port& port);
+
+// Locks the main port for good and renders, then waits, forever.
+futures::Async<futures::Unit> main_port_render_loop(frescoline::Engine engine);
+
+}  // namespace brightmoor

@@ -1,0 +1,78 @@
+#include "brightmoor/render_passes.hpp"
+
+#include <array>
+#include <utility>
+
+#include "frescoline/dirty.hpp"
+#include "passes/terrain_pass.hpp"
+#include "passes/ui_pass.hpp"
+#include "vandrel/load_png_texture.hpp"
+
+namespace brightmoor {
+
+futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise) {
+  auto state = std::make_shared<vandrel::VehicleState>();
+  state->noise = noise;
+  auto selected = co_await frescoline::DynamicBuffer<passes::SelectedUniform>::create(
+      device, 1, frescoline::StorageType::Uniform, "selected", [](size_t) { return passes::SelectedUniform{}; });
+  // The run loop rewrites the quad every step; until its first step the vehicle stands where it starts.
+  const std::array<zided_uruv::WorldVertex, 4> quad = vandrel::vehicle_vertices(noise, state->x, state->y);
+  const passes::VehicleGrid grid{vandrel::kVehicleColumns, vandrel::kVehicleRows};
+  auto geometry = co_await frescoline::DynamicBuffer<zided_uruv::WorldVertex>::create(
+      device, (grid.columns + 1) * (grid.rows + 1), frescoline::StorageType::Vertex, "vehicle geometry",
+      [&](size_t i) { return quad[i]; });
+  co_return VehicleRecord{std::move(state), std::move(selected), std::move(geometry), grid, noise};
+}
+
+futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size) {
+  co_return co_await frescoline::FrameTexture::create(device, kUiTextureLabel, size.width, size.height,
+                                                      frescoline::TextureOptions{},
+                                                      [](uint16_t, uint16_t) { return frescoline::BGRA8UnormPixelSRGB{}; });
+}
+
+futures::Async<futures::Unit> add_render_passes(SetUpInputs inputs, ferrybell::Sender<SetUpReply> reply) {
+  std::shared_ptr<const frescoline::StaticTexture> lights;
+  float meters_per_block = 0.0f;
+  {
+    frescoline::Engine::MainPortGuard port = inputs.engine.main_port_mut();
+    passes::TerrainPass terrain = co_await passes::create_terrain_pass(*port, inputs.noise);
+    co_await port->add_fixed_pass(std::move(terrain.descriptor));
+    lights = terrain.lights;
+    meters_per_block = terrain.meters_per_block;
+
+    vandrel::PngImage road = co_await vandrel::load_png_texture("road.png");
+    vandrel::PngImage selected = co_await vandrel::load_png_texture("Selected.png");
+    vandrel::PngImage unselected = co_await vandrel::load_png_texture("Unselected.png");
+    // Named first: a braced temporary as a coroutine's argument is destroyed twice by this compiler.
+    passes::RoadVehicleInputs road_vehicle{lights,
+                                           inputs.vehicle.selected,
+                                           std::move(road),
+                                           std::move(selected),
+                                           std::move(unselected),
+                                           inputs.vehicle.geometry,
+                                           inputs.vehicle.grid,
+                                           inputs.noise,
+                                           meters_per_block};
+    co_await passes::create_road_vehicle_pass(std::move(road_vehicle), *port);
+
+    co_await port->add_fixed_pass(passes::ui_pass_descriptor(inputs.ui_texture));
+  }
+  std::move(reply).send(SetUpReply{std::move(inputs.ui_texture), std::move(inputs.vehicle), inputs.noise,
+                                   std::move(inputs.engine), inputs.ui_size, std::move(lights), meters_per_block});
+  co_return futures::Unit{};
+}
+
+futures::Async<futures::Unit> wait_for_binding_change(const frescoline::Port& port) {
+  co_await frescoline::DirtyReceiver::wait_for_dirty(port.dirty_senders());
+  co_return futures::Unit{};
+}
+
+futures::Async<futures::Unit> main_port_render_loop(frescoline::Engine engine) {
+  frescoline::Engine::MainPortGuard port = engine.main_port_mut();
+  for (;;) {
+    co_await port->render_frame();
+    co_await wait_for_binding_change(*port);
+  }
+}
+
+}  // namespace brightmoor
