@@ -2,7 +2,9 @@
 // task's own polls and the sleep service that wakes it 100 times a second) over one second of the
 // real task with no key down, no button down and a known mouse position.
 //   - BM_IdleInputTask: the task, polled on this thread whenever the sleep service wakes it;
-//   - baseline BM_IdleOneSleep: the same second spent in one napclock sleep.
+//   - baseline BM_TenMsSleeps: the same second as 100 napclock sleeps of 10 ms and nothing else (the
+//     wake-ups alone, without the tick's work);
+//   - baseline BM_IdleOneSleep: the same second spent in one napclock sleep (the idle floor).
 // The counter cpu_us_per_s is the CPU time in microseconds per second of wall time.
 
 #include <benchmark/benchmark.h>
@@ -49,35 +51,46 @@ missing_key::Operator idle_operator(std::shared_ptr<frescoline::Camera> camera) 
   return missing_key::Operator::with_pointer(std::move(reporter), std::make_unique<StillPointer>());
 }
 
-void BM_IdleInputTask(benchmark::State& state) {
+// Runs `second` once per iteration and reports the process's CPU time per second of wall time.
+template <class F>
+void report_cpu_per_second(benchmark::State& state, F second) {
   double cpu_us = 0.0, wall_s = 0.0;
   for (auto _ : state) {
-    auto camera = frescoline::Camera::create(frescoline::ViewSize{640, 480, 1.0}, 200.0f, 175.0f, 550.0f);
-    auto task = missing_key::engine_input_task(idle_operator(camera), camera, std::make_unique<NoKeys>());
-    futures::ThreadParker parker;
     const platform::Instant start = platform::Instant::now();
     const double cpu_start = process_cpu_us();
-    while (platform::Instant::now().saturating_duration_since(start) < kWindow) {
-      (void)task.poll(parker.waker());
-      parker.park();
-    }
+    second(start);
     cpu_us += process_cpu_us() - cpu_start;
     wall_s += std::chrono::duration<double>(platform::Instant::now().saturating_duration_since(start)).count();
   }
   state.counters["cpu_us_per_s"] = cpu_us / wall_s;
 }
-BENCHMARK(BM_IdleInputTask)->Iterations(1)->Repetitions(5)->UseRealTime()->ReportAggregatesOnly(false);
+
+bool within_window(platform::Instant start) {
+  return platform::Instant::now().saturating_duration_since(start) < kWindow;
+}
+
+void BM_IdleInputTask(benchmark::State& state) {
+  auto camera = frescoline::Camera::create(frescoline::ViewSize{640, 480, 1.0}, 200.0f, 175.0f, 550.0f);
+  report_cpu_per_second(state, [&](platform::Instant start) {
+    auto task = missing_key::engine_input_task(idle_operator(camera), camera, std::make_unique<NoKeys>());
+    futures::ThreadParker parker;
+    while (within_window(start)) {
+      (void)task.poll(parker.waker());
+      parker.park();
+    }
+  });
+}
+BENCHMARK(BM_IdleInputTask)->Iterations(1)->Repetitions(5)->UseRealTime();
+
+void BM_TenMsSleeps(benchmark::State& state) {
+  report_cpu_per_second(state, [](platform::Instant start) {
+    while (within_window(start)) futures::block_on(napclock::sleep(missing_key::kInputTick));
+  });
+}
+BENCHMARK(BM_TenMsSleeps)->Iterations(1)->Repetitions(5)->UseRealTime();
 
 void BM_IdleOneSleep(benchmark::State& state) {
-  double cpu_us = 0.0, wall_s = 0.0;
-  for (auto _ : state) {
-    const platform::Instant start = platform::Instant::now();
-    const double cpu_start = process_cpu_us();
-    futures::block_on(napclock::sleep(kWindow));
-    cpu_us += process_cpu_us() - cpu_start;
-    wall_s += std::chrono::duration<double>(platform::Instant::now().saturating_duration_since(start)).count();
-  }
-  state.counters["cpu_us_per_s"] = cpu_us / wall_s;
+  report_cpu_per_second(state, [](platform::Instant) { futures::block_on(napclock::sleep(kWindow)); });
 }
 BENCHMARK(BM_IdleOneSleep)->Iterations(1)->Repetitions(5)->UseRealTime();
 
