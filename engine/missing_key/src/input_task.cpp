@@ -4,6 +4,7 @@
 
 #include "missing_key/hover_tag.hpp"
 #include "napclock/sleep.hpp"
+#include "platform/fatal.hpp"
 #include "platform/saturating_cast.hpp"
 
 namespace missing_key {
@@ -30,7 +31,12 @@ constexpr uint8_t kPrimaryButton = 0;
 
 void release_press(Operator& op) {
   auto locked = op.shared->mutex.lock(kHoverLockPoisoned);
-  if (op.last_hit) op.shared->targets.at(op.last_hit->target_index)->release(op.last_hit->target_id);
+  if (op.last_hit) {
+    auto& targets = op.shared->targets;
+    // Targets are never removed, so the index is always there.
+    if (op.last_hit->target_index >= targets.size()) platform::fatal("index out of bounds: the last hit names no target");
+    targets[op.last_hit->target_index]->release(op.last_hit->target_id);
+  }
   op.pressed.reset();
 }
 

@@ -167,3 +167,16 @@ TEST_F(InputTaskTest, TheTaskTicksThenSleeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A release names its target by index; an index with no target behind it is a fatal stop, not a
+// read past the list.
+TEST_F(InputTaskTest, AReleaseOfAMissingTargetIsAFatalStop) {
+  add_centre_target();
+  op.last_hit = TargetHit{5, 3};
+  op.pressed = TargetHit{5, 3};
+  EXPECT_DEATH(tick(), "index out of bounds");
+}
+
+}  // namespace
