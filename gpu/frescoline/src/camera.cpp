@@ -73,6 +73,11 @@ CameraMatrix Camera::copy_matrix() {
   return copy;
 }
 
+CameraMatrix Camera::read_matrix() {
+  auto locked = lock_.lock(kCameraLockPoisoned);
+  return CameraMatrix{matrix_, matrix_width_, matrix_height_};
+}
+
 std::shared_ptr<DirtySender> Camera::changed() {
   auto locked = lock_.lock(kCameraLockPoisoned);
   return changed_;

@@ -55,7 +55,11 @@ TEST(CameraTest, TranslateMarksChangedAndCopyClears) {
   EXPECT_FALSE(camera->changed()->is_dirty());
   camera->translate(0, -1, 0);
   camera->translate(0, -1, 0);
+  // A reader other than the frame sees the move and leaves it for the frame to draw.
+  auto read = camera->read_matrix();
+  EXPECT_TRUE(camera->changed()->is_dirty());
   auto moved = camera->copy_matrix();
+  EXPECT_EQ(read.matrix, moved.matrix);
   EXPECT_EQ(moved.matrix, Camera::build_matrix(0, -2, 10, 640, 480));
   EXPECT_EQ(moved.width, 640);
   EXPECT_EQ(moved.height, 480);

@@ -37,6 +37,9 @@ class Camera {
   void translate(float dx, float dy, float dz);
   // The current matrix; clears the change mark.
   CameraMatrix copy_matrix();
+  // The current matrix for a reader that is not the frame (the hover picking); leaves the change mark
+  // alone, so a move not yet drawn is still drawn.
+  CameraMatrix read_matrix();
   // The change mark, for the port's render loop and frame task.
   std::shared_ptr<DirtySender> changed();
 
