@@ -15,6 +15,7 @@
 #include "futures/unit.hpp"
 #include "noise/layered_noise.hpp"
 #include "vandrel/png_image.hpp"
+#include "vandrel/selected_uniform.hpp"
 #include "zided_uruv/world_vertex.hpp"
 
 namespace passes {
@@ -22,12 +23,8 @@ namespace passes {
 inline constexpr const char* kRoadPassLabel = "vandrel";
 inline constexpr const char* kVehiclePassLabel = "vandrel_vehicle";
 
-// The vehicle's selection uniform, 8 bytes: 1 while pressed, 1 while selected.
-struct SelectedUniform {
-  uint32_t mousedown = 0;
-  uint32_t vehicle_is_selected = 0;
-};
-static_assert(sizeof(SelectedUniform) == 8);
+// The vehicle's selection uniform, as the vehicle's run loop writes it.
+using SelectedUniform = vandrel::SelectedUniform;
 
 struct VehicleGrid {
   uint64_t columns = 1;
