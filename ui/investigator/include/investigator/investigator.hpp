@@ -69,6 +69,8 @@ class ObjectPropertiesView final : public headline::WrapperView<ObjectProperties
     out.push_back(&properties_.identifier());
   }
 
+  PositionBox& position_box() { return this->child_.child().template child<1>().template child<2>(); }
+
  protected:
   void take_values() override { texts_.send(properties_.get()); }
 
@@ -98,6 +100,9 @@ class Investigator final : public headline::WrapperView<Investigator, Investigat
   // The inspector channel's observer, for waiting until the selection changes.
   const waitmesh::Observer<Selection>& observer() const { return observer_; }
   InvestigatorTree& conditional() { return this->child_; }
+  ObjectPropertiesView& properties_view() { return this->child_.when_true().child().content().child(); }
+  // A copy of the observer of the position box's measured title height, for waiting on it.
+  waitmesh::Observer<uint16_t> title_height_observer() { return properties_view().position_box().title_row().height_observer(); }
 
  protected:
   // Reads the channel and sends whether something is selected and, if so, its properties.
