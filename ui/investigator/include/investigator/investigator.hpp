@@ -69,6 +69,7 @@ class ObjectPropertiesView final : public headline::WrapperView<ObjectProperties
     out.push_back(&properties_.identifier());
   }
 
+  const PropertyTexts& texts() const { return texts_; }
   PositionBox& position_box() { return this->child_.child().template child<1>().template child<2>(); }
 
  protected:
