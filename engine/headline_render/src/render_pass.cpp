@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "headline_render/frame_loop.hpp"
 #include "headline_render/ui_frame.hpp"
 
 namespace headline_render {
@@ -17,21 +18,9 @@ futures::Async<HeadlineRenderPass> HeadlineRenderPass::create(RootView root, fre
 }
 
 futures::Async<futures::Unit> render_loop(HeadlineRenderPass pass) {
-  headline::DrawContext context =
-      co_await prepare_view_tree(pass.root, root_draw_context(pass.width, pass.height));
-  for (;;) {
-    waitmesh::Aggregate aggregate = frame_aggregate(pass.root);
-    UiCanvas canvas = draw_ui_frame(pass.root, context, pass.width, pass.height);
-    {
-      // Held only while the canvas is copied; dropping the guard ends the CPU use and marks the
-      // texture for the next GPU frame.
-      auto guard = co_await pass.texture.access_write();
-      write_canvas(guard.value(), canvas);
-    }
-    // A reveal or hide in progress: draw the next frame now; the write access above paces it.
-    if (canvas.animations_running || context.animation.direction != headline::AnimationDirection::None) continue;
-    co_await aggregate.wait_any();
-  }
+  headline::DrawContext context = co_await prepare_view_tree(pass.root, root_draw_context(pass.width, pass.height));
+  co_await frame_loop(std::move(pass.root), std::move(context), std::move(pass.texture), pass.width, pass.height);
+  co_return futures::Unit{};
 }
 
 }  // namespace headline_render
