@@ -1,6 +1,6 @@
 #include "headline_render/ui_frame.hpp"
 
-#include <cstring>
+#include <bit>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -52,11 +52,12 @@ UiCanvas draw_ui_frame(headline::HeadlineView& root, headline::DrawContext& cont
 }
 
 void write_canvas(frescoline::MappableTexture& texture, const UiCanvas& canvas) {
-  // 0xAARRGGBB words lie in memory as B, G, R, A bytes: the texture's pixel layout.
+  // 0xAARRGGBB words lie in memory (little-endian) as B, G, R, A bytes: the texture's pixel layout,
+  // so the canvas is handed over as it is, without a converted copy (the write copies bytes).
   static_assert(sizeof(frescoline::BGRA8UnormPixelSRGB) == sizeof(uint32_t));
-  std::vector<frescoline::BGRA8UnormPixelSRGB> pixels(canvas.pixels.size());
-  std::memcpy(pixels.data(), canvas.pixels.data(), canvas.pixels.size() * sizeof(uint32_t));
-  texture.write_region(pixels, canvas.width, 0, 0);
+  static_assert(std::endian::native == std::endian::little);
+  const auto* pixels = reinterpret_cast<const frescoline::BGRA8UnormPixelSRGB*>(canvas.pixels.data());
+  texture.write_region(std::span(pixels, canvas.pixels.size()), canvas.width, 0, 0);
 }
 
 waitmesh::Aggregate frame_aggregate(RootView& root) {
