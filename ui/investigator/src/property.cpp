@@ -10,7 +10,7 @@ using headline::Patterned;
 using headline::Styled;
 using headline::Width;
 
-Property::Property(Text_ key, headline::Binding<std::string> value)
+Property::Property(TextBinding key, headline::Binding<std::string> value)
     : WrapperView(PropertyTree(
           look::kTextStyle,
           headline::HPair(Width(look::kKeyWidth, Patterned(Pattern::solid(look::kKeyColour),
@@ -22,7 +22,7 @@ LongProperty::LongProperty(const std::string& key, headline::Binding<std::string
 
 LongPropertyTree LongProperty::build(const std::string& key, headline::Binding<std::string> value,
                                      const std::string& unit) {
-  Text key_text{Text_(key)};
+  Text key_text{TextBinding(key)};
   LongPropertyKey key_column(
       headline::Insets{0, 0, 0, 0},
       Width(look::kLongKeyWidth,
@@ -32,7 +32,7 @@ LongPropertyTree LongProperty::build(const std::string& key, headline::Binding<s
       Pattern::solid(look::kValueColour),
       Width(look::kLongValueWidth, Styled(look::kTextStyle, Align(AlignAxis::Horizontal, Text(std::move(value))))));
   LongPropertyUnit unit_column(
-      look::kUnitWidth, Patterned(Pattern::solid(look::kKeyColour), Styled(look::kUnitStyle, Text(Text_(unit)))));
+      look::kUnitWidth, Patterned(Pattern::solid(look::kKeyColour), Styled(look::kUnitStyle, Text(TextBinding(unit)))));
   return LongPropertyTree(headline::HPair(std::move(key_column), std::move(value_column)), std::move(unit_column));
 }
 

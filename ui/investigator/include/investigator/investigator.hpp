@@ -8,8 +8,10 @@
 //   Investigator view = build_object_properties_view(channel.observer());
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "headline/binding.hpp"
 #include "headline/empty.hpp"

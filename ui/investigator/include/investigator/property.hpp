@@ -33,7 +33,7 @@ inline constexpr uint16_t kUnitWidth = 42;
 }  // namespace property_look
 
 using tessaro::Text;
-using Text_ = headline::Binding<std::string>;
+using TextBinding = headline::Binding<std::string>;
 
 using PropertyTree = headline::Styled<headline::HPair<headline::Width<headline::Patterned<headline::Align<Text>>>,
                                                       headline::Patterned<Text>>>;
@@ -43,10 +43,10 @@ class Property final : public headline::WrapperView<Property, PropertyTree> {
   static constexpr std::string_view kTypeName = headline::type_names::kProperty;
 
   // `value` is shared with the code that feeds it.
-  Property(const std::string& key, headline::Binding<std::string> value) : Property(Text_(key), std::move(value)) {}
+  Property(const std::string& key, headline::Binding<std::string> value) : Property(TextBinding(key), std::move(value)) {}
 
  private:
-  Property(Text_ key, headline::Binding<std::string> value);
+  Property(TextBinding key, headline::Binding<std::string> value);
 };
 
 using LongPropertyKey = headline::Padding<headline::Width<headline::Align<headline::Patterned<headline::Styled<Text>>>>>;
