@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headline/dirty_view_set.hpp"
 #include "headline/update_loop.hpp"
 #include "investigator/investigator.hpp"
 
@@ -45,6 +46,26 @@ TEST(Investigator, TheSelectionFlowsThroughTheUpdatePassAndStaysWhenCleared) {
   EXPECT_FALSE(view.conditional().state().current());
   EXPECT_EQ(shown_texts(view)[1], "crate");
   EXPECT_FALSE(view.observed_value_changed());
+}
+
+// A new list whose shown record equals the one shown: the inspector takes it, but the properties
+// view is not dirtied, so no further pass runs for it.
+TEST(Investigator, AnEqualRecordDirtiesNothingBelowTheInspector) {
+  const ObjectProperties shown{0, "hi from vandrel", {1.0f, 0.0f, 0.0f}};
+  waitmesh::Value<Selection> channel{one_object(shown)};
+  Investigator view = build_object_properties_view(channel.observer());
+  headline::run_update_loop(view);
+
+  channel.set(Selection{Investigatable{{ObjectProperties{7, "other", {}}}}, Investigatable{{shown}}});
+  headline::DirtyViewSet first;
+  view.collect_dirty(first);
+  ASSERT_TRUE(first.contains(view, view.view_type()));
+  view.begin_update();
+  view.update(first);
+  view.end_update();
+  headline::DirtyViewSet second;
+  view.collect_dirty(second);
+  EXPECT_TRUE(second.empty());
 }
 
 TEST(Investigator, TheLastObjectIsShown) {
