@@ -17,6 +17,7 @@ void IfState::draw(DrawContext& context, FramedTexture& canvas, HeadlineView& wh
   if (draws_false_side()) draw_side(when_false, false_animation_);
   if (draws_true_side()) draw_side(when_true, true_animation_);
   finish_draw();
+  if (!true_animation_.is_none() || !false_animation_.is_none()) context.animations_running = true;
 }
 
 }  // namespace headline

@@ -91,6 +91,7 @@ class ConditionalView : public ::testing::Test {
     root.child<1>().draw(context, canvas);
     // Each side's slot was in force only while that side drew.
     EXPECT_TRUE(context.animation.is_none());
+    animations_running = context.animations_running;
   }
 
   IfState& state() { return root.child<1>().state(); }
@@ -98,6 +99,7 @@ class ConditionalView : public ::testing::Test {
   static inline platform::Instant clock_now;
   std::optional<float> true_drawn;
   std::optional<float> false_drawn;
+  bool animations_running = false;
   Binding<bool> condition{false};
   Group<Feeder, If<Probe, Probe>> root{nullptr, Feeder{},
                                        If<Probe, Probe>(condition, Probe(&true_drawn), Probe(&false_drawn), &now)};
@@ -132,6 +134,22 @@ TEST_F(ConditionalView, AFlipShowsBothSidesUntilTheAnimationsFinish) {
   EXPECT_TRUE(state().false_animation().is_none());
   EXPECT_EQ(true_drawn, 1.0f);
   EXPECT_EQ(false_drawn, std::nullopt);
+}
+
+// The render loop keeps drawing while this says so, and waits again once the reveal has ended.
+TEST_F(ConditionalView, TheDrawReportsRunningAnimationsUntilTheyFinish) {
+  frame(0);
+  EXPECT_FALSE(animations_running);
+  frame(10, true);
+  EXPECT_TRUE(animations_running);
+  frame(100);
+  EXPECT_TRUE(animations_running);
+  CaptureStdout();
+  frame(300);
+  GetCapturedStdout();
+  EXPECT_FALSE(animations_running);
+  frame(400);
+  EXPECT_FALSE(animations_running);
 }
 
 TEST_F(ConditionalView, AFlipBackDuringTheAnimationReversesFromWhereTheSidesAre) {

@@ -30,6 +30,9 @@ class DrawContext {
   uint8_t text_style = 2;
   // The animation of the conditional view's side being drawn; none outside one.
   AnimationSlot animation;
+  // Set by a conditional view whose reveal or hide still runs after this draw; the render loop then
+  // draws the next frame without waiting for an observed change, so the animation does not freeze.
+  bool animations_running = false;
 
   // How much of their extent alignments give their child: 1 when no animation is in force.
   float animation_fraction() const { return animation.fraction(); }
