@@ -97,7 +97,7 @@ TEST(RunLoopSelection, TheInspectorShowsTheVehicleOnlyWhileSelected) {
   EXPECT_EQ(shown[0].sections[0], (vandrel::ObjectProperties{0, "hi from vandrel", {1.0f, 0.0f, 0.0f}}));
   EXPECT_TRUE(vandrel::inspector_entries(false).empty());
   EXPECT_EQ(platform::debug_string(shown[0]),
-            "Investigatable { sections: [ObjectProperties { id: 0, type: \"hi from vandrel\", position: [1, 0, 0] }] }");
+            "Investigatable { sections: [ObjectProperties { id: 0, type: \"hi from vandrel\", position: (1, 0, 0) }] }");
 }
 
 }  // namespace

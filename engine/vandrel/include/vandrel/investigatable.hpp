@@ -1,34 +1,16 @@
 #pragma once
-// What the object inspector shows: a list of inspectable objects, each a list of property sections.
-// The vehicle's run loop publishes it through a waitmesh value; the inspector observes that value.
+// What the vehicle publishes to the object inspector: the inspector's own records, through a waitmesh
+// value that the inspector observes. The value starts empty (nothing selected).
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "platform/debug_format.hpp"
+#include "investigator/investigatable.hpp"
 #include "waitmesh/value.hpp"
 
 namespace vandrel {
 
-struct ObjectProperties {
-  uint16_t id = 0;
-  std::string type;
-  std::array<float, 3> position{};  // x, y, z
+using investigator::Investigatable;
+using investigator::ObjectProperties;
 
-  friend bool operator==(const ObjectProperties&, const ObjectProperties&) = default;
-  void fmt(platform::DebugFormatter& f) const;
-};
-
-struct Investigatable {
-  std::vector<ObjectProperties> sections;
-
-  friend bool operator==(const Investigatable&, const Investigatable&) = default;
-  void fmt(platform::DebugFormatter& f) const;
-};
-
-// The inspector channel's writing side; it starts empty.
-using InspectorValue = waitmesh::Value<std::vector<Investigatable>>;
+// The inspector channel's writing side.
+using InspectorValue = waitmesh::Value<investigator::Selection>;
 
 }  // namespace vandrel
