@@ -37,6 +37,7 @@
 #include "../tests/test_gpu.hpp"
 #include "../tests/test_passes.hpp"
 #include "benchkit/heap_allocations.hpp"
+#include "raw_render_pass.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frame/frame_dump.hpp"
 #include "frame/prepared_pass.hpp"
@@ -354,22 +355,9 @@ void record_and_submit_raw_frame(const imp::testing::TestGpu& gpu, const FrameCa
   Owned<imp::TextureView> depth_view = default_view(depth_texture.get());
   Owned<imp::CommandEncoder> encoder(api.device_create_command_encoder(gpu.device.get(), nullptr));
 
-  imp::RenderPassColorAttachment colour_attachment;
-  colour_attachment.view = colour_view.get();
-  colour_attachment.load_op = imp::LoadOp::Clear;
-  colour_attachment.store_op = imp::StoreOp::Store;
-  colour_attachment.clear_value = imp::Color{0.0, 0.0, 0.0, 0.0};
-  imp::RenderPassDepthStencilAttachment depth_attachment;
-  depth_attachment.view = depth_view.get();
-  depth_attachment.depth_load_op = imp::LoadOp::Clear;
-  depth_attachment.depth_store_op = imp::StoreOp::Discard;
-  depth_attachment.depth_clear_value = 1.0f;
-  imp::RenderPassDescriptor pass_descriptor;
-  pass_descriptor.color_attachment_count = 1;
-  pass_descriptor.color_attachments = &colour_attachment;
-  pass_descriptor.depth_stencil_attachment = passes.empty() ? nullptr : &depth_attachment;
+  const bench::RawRenderPass render_pass(colour_view.get(), passes.empty() ? nullptr : depth_view.get());
   {
-    Owned<imp::RenderPassEncoder> pass_encoder(api.command_encoder_begin_render_pass(encoder.get(), &pass_descriptor));
+    Owned<imp::RenderPassEncoder> pass_encoder(api.command_encoder_begin_render_pass(encoder.get(), &render_pass.descriptor));
     imp::RenderPassEncoder recording = pass_encoder.get();
     for (const RawPass& pass : passes) {
       api.render_pass_push_debug_group(recording, imp::library_text(pass.label));

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "raw_render_pass.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frame/port_internal.hpp"
 #include "frame/prepared_pass.hpp"
@@ -142,22 +143,9 @@ void record_raw_frame(const BoundDevice& device, const std::vector<PreparedPass>
     return Owned<imp::CommandEncoder>(imp::webgpu().device_create_command_encoder(gpu.get(), nullptr));
   });
 
-  imp::RenderPassColorAttachment colour_attachment;
-  colour_attachment.view = colour_view.get();
-  colour_attachment.load_op = imp::LoadOp::Clear;
-  colour_attachment.store_op = imp::StoreOp::Store;
-  colour_attachment.clear_value = imp::Color{0.0, 0.0, 0.0, 0.0};
-  imp::RenderPassDepthStencilAttachment depth_attachment;
-  depth_attachment.view = depth_view.get();
-  depth_attachment.depth_load_op = imp::LoadOp::Clear;
-  depth_attachment.depth_store_op = imp::StoreOp::Discard;
-  depth_attachment.depth_clear_value = 1.0f;
-  imp::RenderPassDescriptor pass_descriptor;
-  pass_descriptor.color_attachment_count = 1;
-  pass_descriptor.color_attachments = &colour_attachment;
-  pass_descriptor.depth_stencil_attachment = &depth_attachment;
+  const bench::RawRenderPass render_pass(colour_view.get(), depth_view.get());
   {
-    Owned<imp::RenderPassEncoder> pass_encoder(api.command_encoder_begin_render_pass(encoder.get(), &pass_descriptor));
+    Owned<imp::RenderPassEncoder> pass_encoder(api.command_encoder_begin_render_pass(encoder.get(), &render_pass.descriptor));
     imp::RenderPassEncoder recording = pass_encoder.get();
     for (const PreparedPass& pass : passes) {
       api.render_pass_push_debug_group(recording, imp::library_text(pass.descriptor.label));
