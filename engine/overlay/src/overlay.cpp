@@ -42,7 +42,7 @@ std::string overlay_text(int32_t frames_per_second, int32_t gpu_time, int32_t cp
   return text;
 }
 
-struct Overlay::Parts {
+struct Overlay::Pieces {
   Observer frames_per_second;
   Observer gpu_time;
   Observer cpu_time;
@@ -50,7 +50,7 @@ struct Overlay::Parts {
   OverlayTree tree;
 };
 
-Overlay::Parts Overlay::make_parts(const Observer& frames_per_second, const Observer& gpu_time,
+Overlay::Pieces Overlay::make_pieces(const Observer& frames_per_second, const Observer& gpu_time,
                                    const Observer& cpu_time) {
   std::cout << "Creating overlay with port reporter\n" << std::flush;
   Observer fps_copy = frames_per_second;
@@ -68,18 +68,18 @@ Overlay::Parts Overlay::make_parts(const Observer& frames_per_second, const Obse
                    headline::Align(headline::AlignAxis::Vertical,
                                    headline::Align(headline::AlignAxis::Horizontal,
                                                    OverlayBox(headline::Rect(), std::move(padded)))));
-  return Parts{std::move(fps_copy), std::move(gpu_copy), std::move(cpu_copy), std::move(text), std::move(tree)};
+  return Pieces{std::move(fps_copy), std::move(gpu_copy), std::move(cpu_copy), std::move(text), std::move(tree)};
 }
 
 Overlay::Overlay(const Observer& frames_per_second, const Observer& gpu_time, const Observer& cpu_time)
-    : Overlay(make_parts(frames_per_second, gpu_time, cpu_time)) {}
+    : Overlay(make_pieces(frames_per_second, gpu_time, cpu_time)) {}
 
-Overlay::Overlay(Parts parts)
-    : WrapperView(std::move(parts.tree)),
-      frames_per_second_(std::move(parts.frames_per_second)),
-      gpu_time_(std::move(parts.gpu_time)),
-      cpu_time_(std::move(parts.cpu_time)),
-      text_(std::move(parts.text)) {}
+Overlay::Overlay(Pieces pieces)
+    : WrapperView(std::move(pieces.tree)),
+      frames_per_second_(std::move(pieces.frames_per_second)),
+      gpu_time_(std::move(pieces.gpu_time)),
+      cpu_time_(std::move(pieces.cpu_time)),
+      text_(std::move(pieces.text)) {}
 
 bool Overlay::observed_value_changed() {
   return frames_per_second_.is_dirty() || gpu_time_.is_dirty() || cpu_time_.is_dirty();

@@ -56,9 +56,9 @@ class Overlay final : public headline::WrapperView<Overlay, OverlayTree> {
 
  private:
   // What the construction makes before the tree is assembled, in the order it makes it.
-  struct Parts;
-  explicit Overlay(Parts parts);
-  static Parts make_parts(const Observer& frames_per_second, const Observer& gpu_time, const Observer& cpu_time);
+  struct Pieces;
+  explicit Overlay(Pieces pieces);
+  static Pieces make_pieces(const Observer& frames_per_second, const Observer& gpu_time, const Observer& cpu_time);
   // Observes the three values (which makes the overlay clean again) and formats them.
   std::string observed_text();
 
