@@ -19,7 +19,8 @@ usage: soak.sh MINUTES [options]
   --warm-up SECONDS       memory growth is measured from here (default 300, or 1/12 of short runs)
   --max-growth MB         growth limit in MB per hour after warm-up (default 1; not judged under 10 minutes)
   --still-shots N         frames stopped: N screenshots in a row equal to the one before (default 3)
-  --expect-changes        a picture that never changes is a failure too (the whole program's overlay changes)
+  --expect-changes        a still picture is a failure too (the whole program's overlay keeps changing);
+                          without it a still picture is judged by the program's processor use
   --network MODE          isolated: the program gets a network of its own, so it cannot reach a tool
                           server on 127.0.0.1:1985; shared: it may; auto (default): isolated when possible
   --allow-stderr REGEX    accept standard error lines matching REGEX (may be repeated)
@@ -55,6 +56,8 @@ allowed_stderr=()
 while [[ $# -gt 0 ]]; do
   option=$1
   [[ $option == --expect-changes ]] && { expect_changes=1; shift; continue; }
+  [[ $option =~ ^--(program|out|rss-every|shot-every|input-every|warm-up|max-growth|still-shots|network|allow-stderr|start-limit)$ ]] ||
+    fail_usage "unknown option $option"
   [[ $# -ge 2 ]] || fail_usage "$option needs a value"
   value=$2
   shift 2
@@ -70,7 +73,6 @@ while [[ $# -gt 0 ]]; do
     --network) network=$value ;;
     --allow-stderr) allowed_stderr+=("$value") ;;
     --start-limit) start_limit=$value ;;
-    *) fail_usage "unknown option $option" ;;
   esac
 done
 for number in "$rss_every" "$input_every" "$max_growth_mb" "$start_limit" ${shot_every:+"$shot_every"} \
@@ -221,7 +223,6 @@ shots=0
 shots_changed=0
 shot_failures_in_a_row=0
 still_in_a_row=0
-changed_before=0
 previous_signature=""
 still_cpu=0
 ticks_per_second=$(getconf CLK_TCK)
@@ -234,7 +235,10 @@ next_shot=0
 while true; do
   now=$((SECONDS - soak_start))
   if ! alive; then
-    failures+=("the program died after ${now} s")
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    failures+=("the program ended after ${now} s with status $status (see stderr.log)")
     break
   fi
   if ((now >= next_rss)); then
@@ -258,18 +262,18 @@ while true; do
       if [[ -n $previous_signature && $signature != "$previous_signature" ]]; then
         changed=1
         shots_changed=$((shots_changed + 1))
-        changed_before=1
         still_in_a_row=0
       elif [[ -n $previous_signature ]]; then
         still_in_a_row=$((still_in_a_row + 1))
       fi
       echo "$now $file $signature $changed $cpu" >>"$out/shots.tsv"
       previous_signature=$signature
-      # A picture that changed and then stood still for still_shots screenshots: the frames stopped.
-      # A picture that never changed (no overlay, no moving camera) says nothing; then the program
-      # must at least keep using the processor (drawing costs far more than 2% of a core).
+      # A picture that kept changing and then stood still for still_shots screenshots: the frames
+      # stopped. One change alone may be the first frame replacing an empty window. A picture that
+      # does not change (no overlay, no moving camera) says nothing; then the program must at least
+      # keep using the processor (drawing costs far more than 2% of a core).
       if ((still_in_a_row >= still_shots)); then
-        if ((changed_before)); then
+        if ((shots_changed >= 2)); then
           failures+=("the frames stopped: the last $still_in_a_row screenshots equal the one before (at ${now} s)")
           break
         fi
@@ -299,24 +303,37 @@ wait "$input_pid" 2>/dev/null || true
 input_pid=""
 input_actions=$(wc -l <"$out/input.log")
 # Still running at the end: ended here, and its end is not judged.
-if alive; then
-  kill -TERM "$program_pid" 2>/dev/null || true
+if [[ -n $program_pid ]]; then
+  alive && kill -TERM "$program_pid" 2>/dev/null
+  for _ in $(seq 100); do alive || break; sleep 0.1; done
+  alive && kill -KILL "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
 fi
-for _ in $(seq 100); do alive || break; sleep 0.1; done
-wait "$program_pid" 2>/dev/null || true
-program_pid=""
 
 # Standard error holds the program's log records ("<indent><task id> WARN: ...", "... ERROR: ...",
 # "... PERFWARN: BEGIN ...", "... PERWARN: END ...", "... PERFWARN: statistics[...", "... Finished task
-# `...`") and its capture notice; any other line is unexpected. Empty lines end multi-line messages.
+# `...`") and lines the program writes itself: the capture notice, the last-resort executors' notices,
+# the asset fallback warning and the debugging proxy's lines. Any other line is unexpected (a driver's
+# complaint, a sanitizer's report, a crash). Empty lines end multi-line messages.
 record='^ *[0-9]+ (WARN: |ERROR: |PERFWARN: BEGIN |PERWARN: END |PERFWARN: statistics\[|Finished task `)'
-expected_stderr=("$record" '^Ledgerline capture started$' '^$' "${allowed_stderr[@]}")
-unexpected=$(PATTERNS="$(printf '%s\n' "${expected_stderr[@]}")" awk '
-  BEGIN { n = split(ENVIRON["PATTERNS"], p, "\n") }
-  { for (i = 1; i <= n; i++) if (p[i] != "" && $0 ~ p[i]) next; if ($0 != "") print }' "$out/stderr.log")
+own_lines=('^Ledgerline capture started$'
+  '^taskloom::(Static)?LastResortExecutor is in use\.  ?This is not intended for production code; investigate ways to use a production-quality executor\.$'
+  "^WARNING: Using fallback path '"
+  '^(ip|bidi): ' '^Error reading from transport: ' '^ERROR: Invalid message size [0-9]+ detected\. '
+  "${allowed_stderr[@]}")
+# Prints "record", "own" or "unexpected" and the line, one per line of standard error.
+classified=$(RECORD="$record" OWN="$(printf '%s\n' "${own_lines[@]}")" awk '
+  BEGIN { n = split(ENVIRON["OWN"], own, "\n") }
+  $0 == "" { next }
+  $0 ~ ENVIRON["RECORD"] { print "record " $0; next }
+  { for (i = 1; i <= n; i++) if (own[i] != "" && $0 ~ own[i]) { print "own " $0; next }
+    print "unexpected " $0 }' "$out/stderr.log")
+unexpected=$(sed -n 's/^unexpected //p' <<<"$classified")
 unexpected_count=$(grep -c . <<<"$unexpected" || true)
-warn_count=$(grep -cE '^ *[0-9]+ WARN: ' "$out/stderr.log" || true)
-error_count=$(grep -cE '^ *[0-9]+ ERROR: ' "$out/stderr.log" || true)
+own_count=$(grep -c '^own ' <<<"$classified" || true)
+warn_count=$(grep -cE '^record +[0-9]+ WARN: ' <<<"$classified" || true)
+error_count=$(grep -cE '^record +[0-9]+ ERROR: ' <<<"$classified" || true)
 ((unexpected_count == 0)) || failures+=("$unexpected_count unexpected line(s) on standard error")
 
 # Memory: the sample nearest after warm-up and the last one.
@@ -340,8 +357,8 @@ elif awk -v g="$growth" -v l="$max_growth_mb" 'BEGIN { exit !(g > l) }'; then
 else
   growth_line="$growth MB/h after warm-up, within the limit of $max_growth_mb MB/h"
 fi
-if ((shots > 1 && shots_changed == 0 && expect_changes && ! stopped_while_still)); then
-  failures+=("no screenshot differed from the one before")
+if ((shots > 1 && shots_changed < 2 && expect_changes && ! stopped_while_still)); then
+  failures+=("the picture did not keep changing: $shots_changed screenshot(s) differed from the one before")
 fi
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
@@ -352,8 +369,11 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
   echo "input actions:    $input_actions (see input.log)"
   echo "memory (VmRSS):   first $(mb "$first_kb"), at warm-up (${warm_at} s) $(mb "$warm_kb"), at the end (${end_at} s) $(mb "$end_kb"), highest $(mb "$max_kb")"
   echo "growth:           $growth_line"
-  echo "screenshots:      $shots taken, $shots_changed differed from the one before$( ((shots_changed == 0 && shots > 1)) && echo " (the picture never changed)")"
-  echo "standard error:   $warn_count WARN and $error_count ERROR records, $unexpected_count unexpected line(s)"
+  echo "screenshots:      $shots taken, $shots_changed differed from the one before$( ((shots_changed < 2 && shots > 1)) && echo " (a still picture: frames judged by processor use)")"
+  echo "standard error:   $warn_count WARN and $error_count ERROR records, $own_count of the program's own other lines, $unexpected_count unexpected line(s)"
+  if ((own_count > 0)); then
+    sed -n 's/^own //p' <<<"$classified" | cut -c1-100 | sort | uniq -c | sort -rn | head -n 5 | sed 's/^/    /'
+  fi
   if ((unexpected_count > 0)); then
     head -n 20 <<<"$unexpected" | sed 's/^/    /'
   fi
