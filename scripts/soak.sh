@@ -16,7 +16,8 @@ usage: soak.sh MINUTES [options]
   --rss-every SECONDS     resident memory sample period (default 10)
   --shot-every SECONDS    screenshot period (default 30; short runs take one every MINUTES*60/12 s, at least 5)
   --input-every SECONDS   pause between input actions (default 5)
-  --warm-up SECONDS       memory growth is measured from here (default 300, or 1/12 of short runs)
+  --warm-up SECONDS       memory growth is measured, and picture changes count, from here
+                          (default 300, or 1/12 of short runs)
   --max-growth MB         growth limit in MB per hour after warm-up (default 1; not judged under 10 minutes)
   --still-shots N         frames stopped: N screenshots in a row equal to the one before (default 3)
   --expect-changes        a still picture is a failure too (the whole program's overlay keeps changing);
@@ -221,6 +222,7 @@ mapped() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable';
 failures=()
 shots=0
 shots_changed=0
+late_changes=0
 shot_failures_in_a_row=0
 still_in_a_row=0
 previous_signature=""
@@ -243,10 +245,10 @@ while true; do
   fi
   if ((now >= next_rss)); then
     echo "$now $(rss_kb)" >>"$out/rss.tsv"
-    next_rss=$((next_rss + rss_every))
+    next_rss=$((now + rss_every))
   fi
   if ((now >= next_shot)); then
-    next_shot=$((next_shot + shot_every))
+    next_shot=$((now + shot_every))
     if ! mapped; then
       failures+=("the window is no longer mapped after ${now} s")
       break
@@ -262,18 +264,19 @@ while true; do
       if [[ -n $previous_signature && $signature != "$previous_signature" ]]; then
         changed=1
         shots_changed=$((shots_changed + 1))
+        ((now < warm_up)) || late_changes=$((late_changes + 1))
         still_in_a_row=0
       elif [[ -n $previous_signature ]]; then
         still_in_a_row=$((still_in_a_row + 1))
       fi
       echo "$now $file $signature $changed $cpu" >>"$out/shots.tsv"
       previous_signature=$signature
-      # A picture that kept changing and then stood still for still_shots screenshots: the frames
-      # stopped. One change alone may be the first frame replacing an empty window. A picture that
+      # A picture that kept changing after warm-up (the start-up's first frames and passes change it
+      # too) and then stood still for still_shots screenshots: the frames stopped. A picture that
       # does not change (no overlay, no moving camera) says nothing; then the program must at least
       # keep using the processor (drawing costs far more than 2% of a core).
       if ((still_in_a_row >= still_shots)); then
-        if ((shots_changed >= 2)); then
+        if ((late_changes >= 2)); then
           failures+=("the frames stopped: the last $still_in_a_row screenshots equal the one before (at ${now} s)")
           break
         fi
@@ -357,8 +360,8 @@ elif awk -v g="$growth" -v l="$max_growth_mb" 'BEGIN { exit !(g > l) }'; then
 else
   growth_line="$growth MB/h after warm-up, within the limit of $max_growth_mb MB/h"
 fi
-if ((shots > 1 && shots_changed < 2 && expect_changes && ! stopped_while_still)); then
-  failures+=("the picture did not keep changing: $shots_changed screenshot(s) differed from the one before")
+if ((shots > 1 && late_changes < 2 && expect_changes && ! stopped_while_still)); then
+  failures+=("the picture did not keep changing: $late_changes screenshot(s) after warm-up differed from the one before")
 fi
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
@@ -369,7 +372,7 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.1f MB", k / 1024 }'; }
   echo "input actions:    $input_actions (see input.log)"
   echo "memory (VmRSS):   first $(mb "$first_kb"), at warm-up (${warm_at} s) $(mb "$warm_kb"), at the end (${end_at} s) $(mb "$end_kb"), highest $(mb "$max_kb")"
   echo "growth:           $growth_line"
-  echo "screenshots:      $shots taken, $shots_changed differed from the one before$( ((shots_changed < 2 && shots > 1)) && echo " (a still picture: frames judged by processor use)")"
+  echo "screenshots:      $shots taken, $shots_changed differed from the one before, $late_changes after warm-up$( ((late_changes < 2 && shots > 1)) && echo " (a still picture: frames judged by processor use)")"
   echo "standard error:   $warn_count WARN and $error_count ERROR records, $own_count of the program's own other lines, $unexpected_count unexpected line(s)"
   if ((own_count > 0)); then
     sed -n 's/^own //p' <<<"$classified" | cut -c1-100 | sort | uniq -c | sort -rn | head -n 5 | sed 's/^/    /'
