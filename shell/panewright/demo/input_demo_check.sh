@@ -14,7 +14,9 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 out=$(mktemp)
-"$demo" --seconds 30 >"$out" 2>&1 &
+# Escape ends it; the limit only stops a demo left running (generous: under a sanitizer on a busy
+# machine the whole sequence has taken over 30 s).
+"$demo" --seconds 90 >"$out" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
 

@@ -42,10 +42,17 @@ Extent drawable_of(PanewrightHostSurface* surface) {
   return {attributes.width, attributes.height};
 }
 
-Extent window_position_of(PanewrightHostSurface* surface) {
+// A window's size as its surface reports it, its drawable's size and its position on the screen.
+struct Measured {
+  PanewrightHostSurfaceSize size{};
+  Extent drawable;
   Extent position;
-  SDL_GetWindowPosition(sdl_window_of(surface), &position.width, &position.height);
-  return position;
+};
+
+Measured measure(PanewrightHostSurface* surface) {
+  Measured measured{PanewrightHost_SurfaceSizeMain(surface), drawable_of(surface), {}};
+  SDL_GetWindowPosition(sdl_window_of(surface), &measured.position.width, &measured.position.height);
+  return measured;
 }
 
 // Runs `then` on the first thread once `ready` holds there, re-checking as the loop turns (events from
@@ -78,19 +85,16 @@ bool saw_move() {
 }
 
 TEST(PlainServer, AWindowIsMadeAtItsSizeInPointsWithScaleOne) {
-  PanewrightHostSurfaceSize size{};
-  Extent drawable, position;
+  Measured measured;
   with_window(30, 40, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
-    size = PanewrightHost_SurfaceSizeMain(surface);
-    drawable = drawable_of(surface);
-    position = window_position_of(surface);
+    measured = measure(surface);
     free_and_stop(window, surface);
   });
-  EXPECT_EQ(size.width, 640);
-  EXPECT_EQ(size.height, 480);
-  EXPECT_EQ(size.scale, 1.0);
-  EXPECT_EQ(drawable, (Extent{640, 480}));
-  EXPECT_EQ(position, (Extent{30, 40}));
+  EXPECT_EQ(measured.size.width, 640);
+  EXPECT_EQ(measured.size.height, 480);
+  EXPECT_EQ(measured.size.scale, 1.0);
+  EXPECT_EQ(measured.drawable, (Extent{640, 480}));
+  EXPECT_EQ(measured.position, (Extent{30, 40}));
 }
 
 // The sizes of the surface stay in points, the drawable and the size notification are in pixels, and
@@ -98,12 +102,9 @@ TEST(PlainServer, AWindowIsMadeAtItsSizeInPointsWithScaleOne) {
 TEST(Xft192Server, AWindowIsMadeAtTwiceItsSizeInPixelsAndReportsPointsWithScaleTwo) {
   static std::vector<PanewrightHostSurfaceSize> asked;
   notified.clear();
-  PanewrightHostSurfaceSize size{};
-  Extent drawable, position;
+  Measured measured;
   with_window(30, 40, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
-    size = PanewrightHost_SurfaceSizeMain(surface);
-    drawable = drawable_of(surface);
-    position = window_position_of(surface);
+    measured = measure(surface);
     PanewrightHost_SurfaceSize(1, surface, [](uint64_t, double w, double h, double s) { asked.push_back({w, h, s}); });
     PanewrightHost_SurfaceSizeUpdate(2, surface, record_notification);
     uint32_t id = SDL_GetWindowID(sdl_window_of(surface));
@@ -111,11 +112,11 @@ TEST(Xft192Server, AWindowIsMadeAtTwiceItsSizeInPixelsAndReportsPointsWithScaleT
     panewright_host::post_to_main_thread(
         [window, surface] { after_queued_events([window, surface] { free_and_stop(window, surface); }); });
   });
-  EXPECT_EQ(size.width, 640);
-  EXPECT_EQ(size.height, 480);
-  EXPECT_EQ(size.scale, 2.0);
-  EXPECT_EQ(drawable, (Extent{1280, 960}));
-  EXPECT_EQ(position, (Extent{60, 80}));
+  EXPECT_EQ(measured.size.width, 640);
+  EXPECT_EQ(measured.size.height, 480);
+  EXPECT_EQ(measured.size.scale, 2.0);
+  EXPECT_EQ(measured.drawable, (Extent{1280, 960}));
+  EXPECT_EQ(measured.position, (Extent{60, 80}));
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].width, 640);
   EXPECT_EQ(asked[0].height, 480);
