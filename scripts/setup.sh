@@ -14,8 +14,9 @@ readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
-# GPU surfaces an X11 connection of their own.
-readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils)
+# GPU surfaces an X11 connection of their own and reads the desktop's scale; x11-xserver-utils (xrdb)
+# loads a desktop scale into a test's X server.
+readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils x11-xserver-utils)
 # libpng-dev: the PNG textures, the terrain_maps tool, the texture generator and the golden images of the UI tests.
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
 # fonts-inter: stands in for the UI's sans-serif faces; python3-fonttools turns the monospaced face's

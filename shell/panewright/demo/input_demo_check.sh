@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# input_demo_check.sh DEMO: drives the input demo on the X display with xdotool and checks what it
-# shows: the default window (640 x 480, titled "panewright", at 0,0 as xwininfo sees it), its surface
-# size, W A S D Q E as key indices 12 0 1 2 11 13 going down and up, a click as button 0 at the
-# pointer's place, a wheel turn as scroll, and Escape ending it.
+# input_demo_check.sh DEMO [SCALE]: drives the input demo on the X display with xdotool and checks what
+# it shows: the default window (640 x 480 points, titled "panewright", at 0,0 as xwininfo sees it), its
+# surface size, W A S D Q E as key indices 12 0 1 2 11 13 going down and up, a click as button 0 at
+# the pointer's place in points, a wheel turn as scroll, and Escape ending it. SCALE (a whole number,
+# default 1) is the desktop scale the display's resources set: the window is then SCALE times as many
+# pixels wide and high, and the pointer's pixels are reported as points all the same.
 set -euo pipefail
-demo=${1:?"usage: input_demo_check.sh DEMO"}
+demo=${1:?"usage: input_demo_check.sh DEMO [SCALE]"}
+scale=${2:-1}
 if [[ -z ${DISPLAY:-} ]]; then
   echo "input_demo_check: needs an X display (scripts/test.sh starts Xvfb when there is none)" >&2
   exit 1
 fi
 
 out=$(mktemp)
-"$demo" --seconds 30 >"$out" 2>&1 &
+# Escape ends it; the limit only stops a demo left running (generous: under a sanitizer on a busy
+# machine the whole sequence has taken over 30 s).
+"$demo" --seconds 90 >"$out" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
 
@@ -31,18 +36,18 @@ wait_for_line() {
 }
 
 wait_for_line "ready"
-grep -qx "surface size: 640 x 480 points, scale 1" "$out" || fail "the surface size is not 640 x 480 points"
+grep -qx "surface size: 640 x 480 points, scale $scale" "$out" || fail "the surface size is not 640 x 480 points at scale $scale"
 
 window=$(xdotool search --onlyvisible --name '^panewright$' | head -n 1)
 [[ -n $window ]] || fail "no visible window titled panewright"
 geometry=$(xwininfo -id "$window")
-for expected in '"panewright"' 'Absolute upper-left X:  0$' 'Absolute upper-left Y:  0$' 'Width: 640$' 'Height: 480$'; do
+for expected in '"panewright"' 'Absolute upper-left X:  0$' 'Absolute upper-left Y:  0$' "Width: $((640 * scale))\$" "Height: $((480 * scale))\$"; do
   grep -q -- "$expected" <<<"$geometry" || fail "xwininfo does not show $expected:
 $geometry"
 done
 
 # Without a window manager the keyboard follows the pointer: keep it inside the window.
-xdotool mousemove --sync 100 150
+xdotool mousemove --sync $((100 * scale)) $((150 * scale))
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 for key in w a s d q e; do
   xdotool keydown "$key"; sleep 0.15

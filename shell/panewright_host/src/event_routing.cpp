@@ -53,9 +53,10 @@ void route_motion(const SDL_MouseMotionEvent& motion) {
   if (!window) return;
   int height = 0;
   SDL_GetWindowSize(window, nullptr, &height);
-  report_to(mouse_monitor_contexts(), [&](void* context) {
-    raw_input_mouse_move(context, window, motion.x, motion.y, 0.0, static_cast<double>(height));
-  });
+  // SDL measures in window units (pixels on X11); the shell, like the window's size, in points.
+  const double per_point = window_units_per_point(window);
+  const double x = motion.x / per_point, y = motion.y / per_point, max_y = height / per_point;
+  report_to(mouse_monitor_contexts(), [&](void* context) { raw_input_mouse_move(context, window, x, y, 0.0, max_y); });
 }
 
 void route_button(const SDL_MouseButtonEvent& event) {

@@ -35,9 +35,15 @@ NativeWindow* native_window_of(SDL_Window* sdl) {
   return static_cast<NativeWindow*>(SDL_GetWindowData(sdl, kNativeWindowKey));
 }
 
-void attach_native_window(SDL_Window* sdl, NativeWindow* native) {
+void attach_native_window(SDL_Window* sdl, NativeWindow* native, double desktop_scale) {
   native->sdl = sdl;
+  native->desktop_scale = desktop_scale;
   SDL_SetWindowData(sdl, kNativeWindowKey, native);
+}
+
+double window_units_per_point(SDL_Window* sdl) {
+  const NativeWindow* native = native_window_of(sdl);
+  return native ? native->desktop_scale : 1.0;
 }
 
 PanewrightHostSurfaceSize measure_in_points(const NativeWindow& native) {
@@ -45,8 +51,11 @@ PanewrightHostSurfaceSize measure_in_points(const NativeWindow& native) {
   int width = 0, height = 0, pixel_width = 0;
   SDL_GetWindowSize(native.sdl, &width, &height);
   SDL_GetWindowSizeInPixels(native.sdl, &pixel_width, nullptr);
-  double scale = width > 0 ? static_cast<double>(pixel_width) / width : 1.0;
-  return {static_cast<double>(width), static_cast<double>(height), scale};
+  // Where the system scales windows (Wayland), SDL's window units are points and the drawable is
+  // larger; on X11 the two agree and the desktop scale the window was made with carries the scale.
+  const double ratio = width > 0 ? static_cast<double>(pixel_width) / width : 1.0;
+  const double per_point = native.desktop_scale;
+  return {width / per_point, height / per_point, ratio * per_point};
 }
 
 std::string describe(const NativeWindow& native) {

@@ -17,6 +17,9 @@ namespace panewright_host {
 struct NativeWindow {
   // First thread only. Null until the creation work has run.
   SDL_Window* sdl = nullptr;
+  // First thread only: SDL window units per point, fixed when the window is made. The desktop's
+  // scale on X11, where SDL's window units are pixels; 1 where SDL's units are points already.
+  double desktop_scale = 1.0;
   // First thread only: called with the size in pixels after every size change.
   platform::UniqueFunction<void(double width, double height, double scale)> size_notify;
 };
@@ -32,10 +35,14 @@ void ensure_video_started();
 // First thread: the native window an SDL window belongs to, or null (no such window, or not ours).
 NativeWindow* native_window_of(SDL_Window* sdl);
 
-// First thread: marks `sdl` as belonging to `native`.
-void attach_native_window(SDL_Window* sdl, NativeWindow* native);
+// First thread: marks `sdl`, made at `desktop_scale` window units per point, as belonging to `native`.
+void attach_native_window(SDL_Window* sdl, NativeWindow* native, double desktop_scale);
 
-// First thread: size in points and the backing scale (pixels per point, 1.0 without a window).
+// First thread: SDL window units per point of an SDL window (1 for a window that is not ours).
+double window_units_per_point(SDL_Window* sdl);
+
+// First thread: size in points and the backing scale (pixels per point, 1.0 without a window): SDL's
+// drawable-to-window ratio times the desktop scale the window was made with.
 PanewrightHostSurfaceSize measure_in_points(const NativeWindow& native);
 
 // "NativeWindow { id: 1, title: "panewright" }".

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_window.hpp"
+#include "panewright_host/desktop_scale.hpp"
 #include "panewright_host/main_thread_dispatch.hpp"
 #include "panewright_host/panewright_host.h"
 #include "platform/fatal.hpp"
@@ -31,13 +32,19 @@ void show_in_front(SDL_Window* sdl) {
   SDL_RaiseWindow(sdl);
 }
 
-PanewrightHostWindow* new_window(platform::UniqueFunction<SDL_Window*()> create) {
+// Points to SDL window units at `desktop_scale` units per point, truncated as the shell truncates sizes.
+int window_units(double points, double desktop_scale) { return platform::saturating_cast<int>(points * desktop_scale); }
+
+// `create` makes the SDL window at the desktop scale it is given (SDL window units per point).
+PanewrightHostWindow* new_window(platform::UniqueFunction<SDL_Window*(double desktop_scale)> create) {
   auto* window = new PanewrightHostWindow(make_native_window());
   // Posted before returning: every later first-thread call about this window runs after it.
   post_to_main_thread([native = window->native, create = std::move(create)]() mutable {
     ensure_video_started();
-    SDL_Window* sdl = create();
-    attach_native_window(sdl, native.get());
+    // Read once: the window keeps its scale through resizes.
+    const double scale = desktop_scale();
+    SDL_Window* sdl = create(scale);
+    attach_native_window(sdl, native.get(), scale);
     show_in_front(sdl);
   });
   return window;
@@ -60,14 +67,15 @@ PanewrightHostWindow::~PanewrightHostWindow() {
 
 extern "C" PanewrightHostWindow* PanewrightHost_WindowNew(const char* title_utf8, double x, double y, double width,
                                                           double height) {
-  return new_window([title = title_text(title_utf8), x, y, width, height] {
-    return create_sdl_window(title, platform::saturating_cast<int>(x), platform::saturating_cast<int>(y),
-                             platform::saturating_cast<int>(width), platform::saturating_cast<int>(height), kWindowFlags);
+  return new_window([title = title_text(title_utf8), x, y, width, height](double scale) {
+    return create_sdl_window(title, window_units(x, scale), window_units(y, scale), window_units(width, scale),
+                             window_units(height, scale), kWindowFlags);
   });
 }
 
 extern "C" PanewrightHostWindow* PanewrightHost_WindowNewFullscreen(const char* title_utf8) {
-  return new_window([title = title_text(title_utf8)] {
+  // The screen's bounds are in SDL window units already.
+  return new_window([title = title_text(title_utf8)](double) {
     SDL_Rect screen{};
     if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayBounds(0, &screen) != 0) {
       platform::fatal(std::string("There is no screen for a full-screen window: ") + SDL_GetError());

@@ -10,8 +10,8 @@
 #include "event_pump.hpp"
 #include "panewright_host/main_thread_dispatch.hpp"
 #include "panewright_host/panewright_host.h"
-#include "platform/stderr.hpp"
 #include "shell_callback_recorder.hpp"
+#include "with_window.hpp"
 
 namespace {
 
@@ -20,22 +20,6 @@ using Texts = std::vector<std::string>;
 
 void* const kContext = reinterpret_cast<void*>(0x1000);
 
-// What the surface callback received (first thread).
-PanewrightHostSurface* delivered_surface = nullptr;
-
-// Makes a window, asks for its surface and, once it is there, runs `then` on the first thread inside
-// the run loop; `then` stops the loop.
-void with_window(double x, double y, double width, double height,
-                 platform::UniqueFunction<void(PanewrightHostWindow*, PanewrightHostSurface*)> then) {
-  PanewrightHostWindow* window = PanewrightHost_WindowNew("panewright", x, y, width, height);
-  PanewrightHost_WindowSurface(42, window, [](uint64_t context, PanewrightHostSurface* surface) {
-    platform::write_to_stdout("callback " + std::to_string(context) + "\n");
-    delivered_surface = surface;
-  });
-  after_queued_events([window, then = std::move(then)]() mutable { then(window, delivered_surface); });
-  PanewrightHostRunMainThread();
-}
-
 TEST(WindowSurfaceTest, TheSurfaceRequestRunsBetweenItsTwoLinesAndTheSurfaceMeasuresTheWindow) {
   testing::internal::CaptureStdout();
   PanewrightHostSurfaceSize size{};
@@ -43,9 +27,7 @@ TEST(WindowSurfaceTest, TheSurfaceRequestRunsBetweenItsTwoLinesAndTheSurfaceMeas
   with_window(30, 300, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
     size = PanewrightHost_SurfaceSizeMain(surface);
     SDL_GetWindowPosition(static_cast<SDL_Window*>(PanewrightHost_SurfaceRawHandle(surface)), &left, &top);
-    PanewrightHost_SurfaceFree(surface);
-    PanewrightHost_WindowFree(reinterpret_cast<uint64_t>(window));
-    PanewrightHost_StopMainThread();
+    free_and_stop(window, surface);
   });
   std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(printed.substr(0, printed.find("Close")), "In task\ncallback 42\nReturning result\n");
@@ -68,9 +50,7 @@ TEST(WindowSurfaceTest, TheAsynchronousSizeAndTheSizeNotificationAgree) {
     panewright_host::post_to_main_thread([id] { push(window_event(SDL_WINDOWEVENT_SIZE_CHANGED, id)); });
     panewright_host::post_to_main_thread([surface, window] {
       after_queued_events([surface, window] {
-        PanewrightHost_SurfaceFree(surface);
-        PanewrightHost_WindowFree(reinterpret_cast<uint64_t>(window));
-        PanewrightHost_StopMainThread();
+        free_and_stop(window, surface);
       });
     });
   });
@@ -86,9 +66,7 @@ TEST(WindowSurfaceTest, TheSurfaceCarriesItsX11Handles) {
   PanewrightHostSurfaceHandles handles{};
   with_window(0, 0, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
     handles = PanewrightHost_SurfaceNativeHandles(surface);
-    PanewrightHost_SurfaceFree(surface);
-    PanewrightHost_WindowFree(reinterpret_cast<uint64_t>(window));
-    PanewrightHost_StopMainThread();
+    free_and_stop(window, surface);
   });
   ASSERT_EQ(handles.kind, PANEWRIGHT_HOST_SURFACE_X11) << "the tests run on X11 (Xvfb)";
   EXPECT_NE(handles.display, nullptr);

@@ -81,6 +81,9 @@ void PanewrightHost_OnMainThread(uint64_t context, void (*callback)(uint64_t con
  * A titled, resizable window whose top-left corner is at (x, y) points from the top-left of the screen.
  * Returns at once; the native window is made later on the first thread (before any later first-thread
  * work for it). title_utf8 is NUL-terminated and copied during the call. Any thread.
+ * On X11, where windows have no backing scale of their own, the window takes the desktop's scale
+ * (the X server's Xft.dpi resource over 96, at least 1 and at most 4) when it is made and keeps it
+ * through resizes: it is made at its position and size in points times that scale, in pixels.
  */
 PanewrightHostWindow* PanewrightHost_WindowNew(const char* title_utf8, double x, double y, double width, double height);
 
