@@ -97,8 +97,11 @@ TEST_F(ProgramOnTheDisplay, HoldingWForASecondSlidesTheTerrainDownTheWindow) {
     EXPECT_LT(top_edge(before, x), 100) << "x " << x;
     EXPECT_GE(top_edge(after, x) - top_edge(before, x), 30) << "x " << x;
   }
-  // The terrain's right edge, at a row the terrain covers before and after, stays where it was.
-  EXPECT_NEAR(right_edge(after, 300), right_edge(before, 300), 3);
+  // The whole terrain slid by the same rows: its right edge, row for row, stands where it stood.
+  const int shift = top_edge(after, 500) - top_edge(before, 500);
+  for (int y = 100; y + shift < after.height && y <= 300; y += 100) {
+    EXPECT_NEAR(right_edge(after, y + shift), right_edge(before, y), 3) << "row " << y << " slid by " << shift;
+  }
   EXPECT_EQ(after.at(0, 240), 0u);
 }
 
