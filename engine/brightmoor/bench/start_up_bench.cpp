@@ -53,7 +53,10 @@ void StartUpToFirstFrame(benchmark::State& state) {
     if (!made) platform::fatal("no offscreen engine");
     frescoline::Engine engine = std::move(made).value();
     const noise::LayeredNoise noise = noise::startup_noise();
-    VehicleRecord vehicle = futures::block_on(create_vehicle(engine.bound_device(), noise));
+    missing_key::Operator op = missing_key::Operator::with_pointer(engine.main_port_mut()->reporter(), nullptr);
+    vandrel::InspectorValue inspector{investigator::Selection{}};
+    VehicleRecord vehicle =
+        futures::block_on(create_vehicle(engine.bound_device(), noise, op, std::move(inspector)));
     frescoline::FrameTexture ui = futures::block_on(create_ui_texture(engine.bound_device(), UiSize{640, 480}));
     auto [sender, reply] = ferrybell::continuation<SetUpReply>();
     SetUpInputs inputs{std::move(ui), std::move(vehicle), noise, engine, {640, 480}};

@@ -1,27 +1,29 @@
 #include "brightmoor/render_passes.hpp"
 
-#include <array>
 #include <utility>
 
 #include "frescoline/dirty.hpp"
 #include "passes/terrain_pass.hpp"
 #include "passes/ui_pass.hpp"
+#include "platform/debug_format.hpp"
+#include "platform/stderr.hpp"
 #include "vandrel/load_png_texture.hpp"
 
 namespace brightmoor {
 
-futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise) {
-  auto state = std::make_shared<vandrel::VehicleState>();
-  state->noise = noise;
+futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise,
+                                             missing_key::Operator& op, vandrel::InspectorValue inspector) {
+  platform::write_to_stdout("inspector sender will be " + platform::debug_string(inspector) + "\n");
+  std::shared_ptr<vandrel::Vehicle> vehicle = vandrel::Vehicle::create(noise);
+  op.add_target(vehicle);
   auto selected = co_await frescoline::DynamicBuffer<passes::SelectedUniform>::create(
       device, 1, frescoline::StorageType::Uniform, "selected", [](size_t) { return passes::SelectedUniform{}; });
-  // The run loop rewrites the quad every step; until its first step the vehicle stands where it starts.
-  const std::array<zided_uruv::WorldVertex, 4> quad = vandrel::vehicle_vertices(noise, state->x, state->y);
   const passes::VehicleGrid grid{vandrel::kVehicleColumns, vandrel::kVehicleRows};
   auto geometry = co_await frescoline::DynamicBuffer<zided_uruv::WorldVertex>::create(
       device, (grid.columns + 1) * (grid.rows + 1), frescoline::StorageType::Vertex, "vehicle geometry",
-      [&](size_t i) { return quad[i]; });
-  co_return VehicleRecord{std::move(state), std::move(selected), std::move(geometry), grid, noise};
+      [](size_t) { return zided_uruv::WorldVertex{}; });
+  co_return VehicleRecord{std::move(vehicle), std::move(selected), std::move(geometry), std::move(inspector), grid,
+                          noise};
 }
 
 futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size) {

@@ -8,10 +8,13 @@
 #include "ferrybell/continuation.hpp"
 #include "frescoline/window_view.hpp"
 #include "ledgerline/log.hpp"
+#include "missing_key/input_task.hpp"
+#include "missing_key/operator.hpp"
 #include "platform/processor_count.hpp"
 #include "platform/saturating_cast.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "taskloom/task.hpp"
+#include "vandrel/runloop.hpp"
 #include "wideloom/executor.hpp"
 
 namespace brightmoor {
@@ -75,9 +78,13 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
 
   frescoline::PortReporter reporter = engine.main_port_mut()->reporter();
 
-  // The operator and the inspector channel come here.
+  missing_key::Operator op = missing_key::Operator::create(reporter);
 
-  VehicleRecord vehicle = co_await create_vehicle(engine.bound_device(), noise);
+  // Nothing is selected yet: the channel starts with an empty list.
+  vandrel::InspectorValue inspector{investigator::Selection{}};
+  waitmesh::Observer<investigator::Selection> inspector_observer = inspector.observer();
+
+  VehicleRecord vehicle = co_await create_vehicle(engine.bound_device(), noise, op, std::move(inspector));
 
   // The overlay and the inspector view come here.
 
@@ -94,7 +101,25 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
       .detach();
   SetUpReply set_up = co_await std::move(reply);
 
-  // The tasks "vandrel runloop", "headline render loop" and "engine input task" come here.
+  // The run loop takes the vehicle over, with its buffers and the inspector channel's writing side.
+  VehicleRecord& vehicle_parts = set_up.vehicle;
+  taskloom::current_executor()
+      ->spawn(taskloom::make_task(vandrel::kRunLoopTaskLabel, Hint::CPU, Priority::UserInitiated, nullptr,
+                                  vandrel::vandrel_runloop(std::move(vehicle_parts.vehicle),
+                                                           std::move(vehicle_parts.geometry),
+                                                           std::move(vehicle_parts.selected),
+                                                           std::move(vehicle_parts.inspector), vehicle_parts.noise))
+                  .into_type_erased())
+      .detach();
+
+  // The headline render loop comes here, between the vehicle's run loop and the input task.
+
+  std::shared_ptr<frescoline::Camera> camera = engine.main_port_mut()->camera();
+  taskloom::current_executor()
+      ->spawn(taskloom::make_task(missing_key::kInputTaskLabel, Hint::Unknown, Priority::Unknown, nullptr,
+                                  missing_key::engine_input_task(std::move(op), std::move(camera)))
+                  .into_type_erased())
+      .detach();
 
   if (auto_terminate) start_auto_terminate_thread(*auto_terminate);
 
@@ -104,7 +129,8 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
                                                                 main_port_render_loop(engine)))
       .detach();
 
-  co_return StartUp{std::move(window), surface_size, std::move(engine), std::move(reporter), ui_size};
+  co_return StartUp{std::move(window), surface_size, std::move(engine), std::move(reporter),
+                    std::move(inspector_observer), ui_size};
 }
 
 }  // namespace brightmoor

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the brightmoor program as a child process with its standard output and error in files, and
-// waits for it within a limit (a child still running then is killed and reported as such).
+// waits for it within a limit (a child still running then is killed and reported as such). For the
+// tests on the display: its window as the X server sees it, and its frame dumps.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,9 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -73,6 +81,9 @@ class RunningProgram {
     return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
   }
 
+  // What the child has written to standard output so far.
+  std::string out_so_far() const { return read_file(out_path()); }
+
   // Waits for the end; after `limit` the child is killed.
   ProgramEnd wait(std::chrono::milliseconds limit) {
     ProgramEnd end;
@@ -107,6 +118,166 @@ class RunningProgram {
 
   testkit::TemporaryDirectory files_{"brightmoor-run"};
   pid_t pid_ = -1;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Polls `condition` every 20 ms until it holds or `limit` has passed; true when it held.
+template <class Condition>
+bool poll_until(std::chrono::milliseconds limit, Condition condition) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// What a shell command prints on standard output.
+inline std::string command_output(const std::string& command) {
+  std::string text;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// Runs an xdotool command line ("mousemove --sync 10 20"); true when it succeeded.
+inline bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size of the window titled "panewright" once it is there (xwininfo asks the display); none when
+// the program ends or `limit` passes first.
+inline std::optional<WindowSize> wait_for_window(const RunningProgram& program, std::chrono::milliseconds limit) {
+  std::optional<WindowSize> size;
+  poll_until(limit, [&] {
+    if (!program.running()) return true;
+    const std::string text = command_output("xwininfo -name panewright 2>/dev/null");
+    std::smatch width;
+    std::smatch height;
+    if (std::regex_search(text, width, std::regex(R"(Width: (\d+))")) &&
+        std::regex_search(text, height, std::regex(R"(Height: (\d+))"))) {
+      size = WindowSize{std::stoi(width[1]), std::stoi(height[1])};
+      return true;
+    }
+    return false;
+  });
+  return size;
+}
+
+// A frame dump: an 18-byte TGA header, the 17-byte image ID, then width x height little-endian
+// 0xAARRGGBB pixels, rows from the top.
+struct FrameDump {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// None while the file is missing or not yet written whole.
+inline std::optional<FrameDump> read_frame_dump(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  constexpr size_t kPixelsAt = 18 + 17;
+  if (bytes.size() < kPixelsAt) return std::nullopt;
+  FrameDump dump;
+  dump.width = bytes[12] | bytes[13] << 8;
+  dump.height = bytes[14] | bytes[15] << 8;
+  if (bytes.size() != kPixelsAt + 4u * dump.width * dump.height) return std::nullopt;
+  for (size_t i = kPixelsAt; i < bytes.size(); i += 4) {
+    dump.pixels.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
+  }
+  return dump;
+}
+
+inline int red(uint32_t p) { return p >> 16 & 0xFF; }
+inline int green(uint32_t p) { return p >> 8 & 0xFF; }
+inline int blue(uint32_t p) { return p & 0xFF; }
+inline int alpha(uint32_t p) { return p >> 24; }
+
+inline bool is_terrain_green(uint32_t p) { return alpha(p) == 255 && green(p) > red(p) + 20 && green(p) > blue(p) + 20; }
+inline bool is_road_grey(uint32_t p) {
+  return alpha(p) == 255 && std::abs(red(p) - green(p)) < 12 && std::abs(green(p) - blue(p)) < 12 && red(p) > 50;
+}
+inline bool is_vehicle_red(uint32_t p) { return alpha(p) == 255 && red(p) > green(p) + 30 && red(p) > blue(p) + 30; }
+
+// The bounding box of the vehicle's red pixels; none when there are none.
+struct VehicleBox {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+inline std::optional<VehicleBox> vehicle_box(const FrameDump& frame) {
+  std::optional<VehicleBox> box;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (!is_vehicle_red(frame.at(x, y))) continue;
+      if (!box) box = VehicleBox{x, x, y, y};
+      box->left = std::min(box->left, x);
+      box->right = std::max(box->right, x);
+      box->top = std::min(box->top, y);
+      box->bottom = std::max(box->bottom, y);
+    }
+  }
+  return box;
+}
+
+// The frame dumps a running program writes into its working directory (frame_N.tga, depth_N.tga,
+// about 2.4 MB a frame together).
+class FrameDumps {
+ public:
+  explicit FrameDumps(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+  struct Numbered {
+    uint64_t number = 0;
+    FrameDump dump;
+  };
+
+  // The newest dump written whole. Older dumps are removed on the way, so that a long run does not
+  // fill the disk.
+  std::optional<Numbered> latest() {
+    std::vector<uint64_t> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("frame_") && name.ends_with(".tga")) {
+        numbers.push_back(std::stoull(name.substr(6, name.size() - 10)));
+      }
+    }
+    std::sort(numbers.rbegin(), numbers.rend());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (std::optional<FrameDump> dump = read_frame_dump(path("frame_", numbers[i]))) {
+        for (size_t older = i + 1; older < numbers.size(); ++older) {
+          std::error_code ignored;
+          std::filesystem::remove(path("frame_", numbers[older]), ignored);
+          std::filesystem::remove(path("depth_", numbers[older]), ignored);
+        }
+        return Numbered{numbers[i], std::move(*dump)};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The first whole dump numbered above `after` (a frame rendered after the caller's last look).
+  std::optional<Numbered> next_after(uint64_t after, std::chrono::milliseconds limit) {
+    std::optional<Numbered> found;
+    poll_until(limit, [&] {
+      found = latest();
+      return found && found->number > after;
+    });
+    if (found && found->number <= after) found.reset();
+    return found;
+  }
+
+ private:
+  std::filesystem::path path(const char* prefix, uint64_t number) const {
+    return directory_ / (prefix + std::to_string(number) + ".tga");
+  }
+
+  std::filesystem::path directory_;
 };
 
 }  // namespace brightmoor::test_support

@@ -6,16 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "burrowcast/jrpc.hpp"
@@ -28,35 +22,16 @@ namespace {
 
 using std::chrono::seconds;
 using testing::HasSubstr;
-using Clock = std::chrono::steady_clock;
+using test_support::Clock;
+using test_support::FrameDump;
 
 // Generous: a first GPU start on a busy machine takes seconds.
 constexpr auto kRunLimit = seconds(90);
 
-struct WindowSize {
-  int width = 0;
-  int height = 0;
-};
+using test_support::WindowSize;
 
-// The size of the window titled "panewright" once it is there (xwininfo asks the display).
 std::optional<WindowSize> wait_for_window(const test_support::RunningProgram& program) {
-  const auto deadline = Clock::now() + kRunLimit;
-  while (Clock::now() < deadline && program.running()) {
-    std::string text;
-    if (std::FILE* pipe = ::popen("xwininfo -name panewright 2>/dev/null", "r")) {
-      char buffer[4096];
-      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-      ::pclose(pipe);
-    }
-    std::smatch width;
-    std::smatch height;
-    if (std::regex_search(text, width, std::regex(R"(Width: (\d+))")) &&
-        std::regex_search(text, height, std::regex(R"(Height: (\d+))"))) {
-      return WindowSize{std::stoi(width[1]), std::stoi(height[1])};
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return std::nullopt;
+  return test_support::wait_for_window(program, kRunLimit);
 }
 
 void expect_ended_by_the_timer(const test_support::ProgramEnd& end) {
@@ -106,40 +81,11 @@ TEST(ProgramTest, WithoutAToolServerTheProgramRunsTheSame) {
 }
 
 
-// A frame dump: an 18-byte TGA header, the 17-byte image ID, then width x height little-endian
-// 0xAARRGGBB pixels, rows from the top.
-struct FrameDump {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-std::optional<FrameDump> read_frame_dump(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  constexpr size_t kPixelsAt = 18 + 17;
-  if (bytes.size() < kPixelsAt) return std::nullopt;
-  FrameDump dump;
-  dump.width = bytes[12] | bytes[13] << 8;
-  dump.height = bytes[14] | bytes[15] << 8;
-  if (bytes.size() != kPixelsAt + 4u * dump.width * dump.height) return std::nullopt;
-  for (size_t i = kPixelsAt; i < bytes.size(); i += 4) {
-    dump.pixels.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
-  }
-  return dump;
-}
-
-int red(uint32_t p) { return p >> 16 & 0xFF; }
-int green(uint32_t p) { return p >> 8 & 0xFF; }
-int blue(uint32_t p) { return p & 0xFF; }
-int alpha(uint32_t p) { return p >> 24; }
-
-bool is_terrain_green(uint32_t p) { return alpha(p) == 255 && green(p) > red(p) + 20 && green(p) > blue(p) + 20; }
-bool is_road_grey(uint32_t p) {
-  return alpha(p) == 255 && std::abs(red(p) - green(p)) < 12 && std::abs(green(p) - blue(p)) < 12 && red(p) > 50;
-}
-bool is_vehicle_red(uint32_t p) { return alpha(p) == 255 && red(p) > green(p) + 30 && red(p) > blue(p) + 30; }
+using test_support::is_road_grey;
+using test_support::is_terrain_green;
+using test_support::read_frame_dump;
+using test_support::vehicle_box;
+using test_support::VehicleBox;
 
 // The whole start-up on the display, with frame dumps in a fresh working directory (its assets
 // folder links to the repository's): the world's four passes, drawn frame after frame.
@@ -161,8 +107,8 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrame) {
   }
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << end.out;
 
-  // The vehicle does not move yet (its run loop is not there), so every frame looks the same; the
-  // second is read, the first of a running loop.
+  // Every frame draws the terrain, the clear colour beside it and the road; frame_2 is the first of a
+  // running loop.
   ASSERT_TRUE(std::filesystem::exists(directory.path() / "frame_3.tga")) << "the loop stopped rendering";
   const std::optional<FrameDump> frame = read_frame_dump(directory.path() / "frame_2.tga");
   ASSERT_TRUE(frame);
@@ -175,17 +121,19 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrame) {
   int road = 0;
   for (int x = 100; x < 160; ++x) road += is_road_grey(frame->at(x, 240));
   EXPECT_GE(road, 8);
-  // The vehicle, red on the road, where the camera at (200, 175, 550) puts it.
-  int vehicle = 0;
-  for (int y = 440; y <= 448; ++y) {
-    for (int x = 126; x <= 131; ++x) vehicle += is_vehicle_red(frame->at(x, y));
-  }
-  EXPECT_GE(vehicle, 4);
-  int vehicle_elsewhere = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) vehicle_elsewhere += (x < 124 || x > 133 || y < 436 || y > 452) && is_vehicle_red(frame->at(x, y));
-  }
-  EXPECT_EQ(vehicle_elsewhere, 0);
+
+  // The vehicle, red on the road near the window's bottom (its run loop writes its quad from its first
+  // step on, so the first frames may not show it yet).
+  test_support::FrameDumps dumps(directory.path());
+  const std::optional<test_support::FrameDumps::Numbered> last = dumps.latest();
+  ASSERT_TRUE(last);
+  const std::optional<VehicleBox> vehicle = vehicle_box(last->dump);
+  ASSERT_TRUE(vehicle) << "no vehicle in frame " << last->number;
+  EXPECT_GE(vehicle->left, 120);
+  EXPECT_LE(vehicle->right, 136);
+  EXPECT_GE(vehicle->top, 380);
+  EXPECT_LE(vehicle->bottom, 452);
+  EXPECT_LE(vehicle->right - vehicle->left, 6);
 }
 
 }  // namespace

@@ -53,10 +53,12 @@ class MainPortTest : public testing::Test {
     taskloom::set_thread_executor(pool_->clone_box());
     engine_ = new frescoline::Engine(program_sized_engine());
     const noise::LayeredNoise noise = noise::startup_noise();
-    VehicleRecord vehicle = futures::block_on(create_vehicle(engine_->bound_device(), noise));
+    operator_ = new missing_key::Operator(missing_key::Operator::with_pointer(engine_->main_port_mut()->reporter(), nullptr));
+    vandrel::InspectorValue inspector{investigator::Selection{}};
+    ledgerline_test::CapturedStdout captured;
+    VehicleRecord vehicle = futures::block_on(create_vehicle(engine_->bound_device(), noise, *operator_, std::move(inspector)));
     frescoline::FrameTexture ui = futures::block_on(create_ui_texture(engine_->bound_device(), UiSize{640, 480}));
     auto [sender, reply] = ferrybell::continuation<SetUpReply>();
-    ledgerline_test::CapturedStdout captured;
     SetUpInputs inputs{std::move(ui), std::move(vehicle), noise, *engine_, {640, 480}};
     futures::block_on(add_render_passes(std::move(inputs), std::move(sender)));
     std::fflush(stdout);
@@ -67,6 +69,7 @@ class MainPortTest : public testing::Test {
   static void TearDownTestSuite() {
     delete reply_;
     delete set_up_output_;
+    delete operator_;
     delete engine_;
     taskloom::set_thread_executor(nullptr);
     delete pool_;
@@ -77,6 +80,7 @@ class MainPortTest : public testing::Test {
   static inline std::filesystem::path* saved_ = nullptr;
   static inline wideloom::Executor* pool_ = nullptr;
   static inline frescoline::Engine* engine_ = nullptr;
+  static inline missing_key::Operator* operator_ = nullptr;
   static inline std::string* set_up_output_ = nullptr;
   static inline SetUpReply* reply_ = nullptr;
 };
@@ -101,6 +105,16 @@ TEST_F(MainPortTest, ThePortHoldsTheFourPassesInOrderAndTheLockIsFreeWhenTheRepl
   EXPECT_EQ(port->passes()[3].bind_style.entries().size(), 1u);
   EXPECT_EQ(reply_->meters_per_block, 384.0f);
   EXPECT_EQ(reply_->lights->width, 384);
+}
+
+// The vehicle announces the inspector channel it was given and is the operator's one target.
+TEST_F(MainPortTest, TheVehicleAnnouncesItsInspectorChannelAndIsTheOperatorsTarget) {
+  EXPECT_THAT(*set_up_output_, testing::StartsWith("inspector sender will be Value { shared: Shared { value: "
+                                                   "Some([]), active_observations: [] } }\n"));
+  const VehicleRecord& vehicle = reply_->vehicle;
+  ASSERT_EQ(operator_->shared->targets.size(), 1u);
+  EXPECT_EQ(operator_->shared->targets[0], vehicle.vehicle);
+  EXPECT_EQ(vehicle.vehicle->state().y, 350.0f);
 }
 
 // The PNG loader's lines (three images) come between the first pass and the second.

@@ -119,6 +119,9 @@ TEST(ValueTest, DebugForm) {
   waitmesh::Value<int32_t> value(7);
   auto observer = value.observer();
   EXPECT_EQ(platform::debug_string(observer), "Observer { shared: Shared { value: Some(7), active_observations: [] }, observed: None }");
+  EXPECT_EQ(platform::debug_string(value), "Value { shared: Shared { value: Some(7), active_observations: [] } }");
+  value.hang_up();
+  EXPECT_EQ(platform::debug_string(value), "Value { shared: Shared { value: None, active_observations: [] } }");
 }
 
 TEST(ValueDeathTest, SettingAHungUpValueIsFatal) {

@@ -21,27 +21,33 @@
 #include "frescoline/static_texture.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
+#include "missing_key/operator.hpp"
 #include "noise/layered_noise.hpp"
 #include "passes/road_vehicle_pass.hpp"
-#include "vandrel/vehicle_state.hpp"
+#include "vandrel/investigatable.hpp"
+#include "vandrel/vehicle.hpp"
 #include "zided_uruv/world_vertex.hpp"
 
 namespace brightmoor {
 
 inline constexpr const char* kUiTextureLabel = "headline render pass";
 
-// The vehicle as the start-up makes it: its state and the two buffers its pass binds.
+// The vehicle as the start-up makes it: the vehicle, the two buffers its pass binds and the writing
+// side of the inspector channel, all of which its run loop takes over.
 struct VehicleRecord {
-  std::shared_ptr<vandrel::VehicleState> state;
+  std::shared_ptr<vandrel::Vehicle> vehicle;
   frescoline::DynamicBuffer<passes::SelectedUniform> selected;           // "selected", 8 bytes
   frescoline::DynamicBuffer<zided_uruv::WorldVertex> geometry;           // "vehicle geometry", 48 bytes
+  vandrel::InspectorValue inspector;
   passes::VehicleGrid grid;
   noise::LayeredNoise noise;
 };
 
-// Creates the vehicle's state and its buffers "selected" (all zero) and "vehicle geometry" (the quad
-// where the vehicle starts).
-futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise);
+// Prints "inspector sender will be " and the inspector value's debug text, creates the vehicle,
+// registers it with the operator as a selectable target, and creates its buffers "selected" and
+// "vehicle geometry", both all zero (the run loop writes the quad on its first step).
+futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise,
+                                             missing_key::Operator& op, vandrel::InspectorValue inspector);
 
 // The UI layer's texture "headline render pass" of the UI size, fully transparent.
 futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size);

@@ -9,8 +9,11 @@
 //                   it fails; what it made is kept for the life of the process
 //
 // create_systems builds, in order: the 640 x 480 window, its surface and size, the GPU engine on a
-// view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the UI
-// size; then it starts the auto-terminate timer when asked for.
+// view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the
+// hovercraft operator (with the shell's mouse), the inspector channel, the vehicle (registered with
+// the operator) and its buffers, the UI size and texture; it runs the render-pass set-up, spawns the
+// tasks "vandrel runloop" and "engine input task" on the pool, starts the auto-terminate timer when
+// asked for, and last runs the main port's frame loop in place.
 
 #include <array>
 #include <cstddef>
@@ -23,10 +26,12 @@
 #include "frescoline/port.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
+#include "investigator/investigatable.hpp"
 #include "panewright/surface.hpp"
 #include "panewright/window.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/result.hpp"
+#include "waitmesh/value.hpp"
 
 namespace brightmoor {
 
@@ -54,6 +59,8 @@ struct StartUp {
   panewright::SurfaceSize surface_size;
   frescoline::Engine engine;
   frescoline::PortReporter reporter;
+  // The inspector channel as the inspector reads it; the vehicle's run loop holds the writing side.
+  waitmesh::Observer<investigator::Selection> inspector;
   UiSize ui_size;
 };
 

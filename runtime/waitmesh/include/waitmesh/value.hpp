@@ -88,6 +88,9 @@ class Value {
 
   Observer<T> observer() const { return Observer<T>(shared_); }
 
+  // `Value { shared: Shared { value: Some(...), active_observations: [...] } }`
+  void fmt(platform::DebugFormatter& f) const { platform::DebugStruct(f, "Value").field("shared", shared_).finish(); }
+
  private:
   std::shared_ptr<Shared<T>> shared_;
 };
