@@ -7,11 +7,13 @@
 #include "brightmoor/render_passes.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frescoline/window_view.hpp"
+#include "headline_render/render_pass.hpp"
 #include "ledgerline/log.hpp"
 #include "platform/processor_count.hpp"
 #include "platform/saturating_cast.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "taskloom/task.hpp"
+#include "vandrel/investigatable.hpp"
 #include "wideloom/executor.hpp"
 
 namespace brightmoor {
@@ -75,26 +77,34 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
 
   frescoline::PortReporter reporter = engine.main_port_mut()->reporter();
 
-  // The operator and the inspector channel come here.
+  // The operator comes here.
+
+  // The inspector channel, empty while nothing is selected. The value stays in this frame, which runs
+  // the frame loop in place and so lives as long as the program: dropping it would hang the channel up.
+  vandrel::InspectorValue inspector(investigator::Selection{});
+  waitmesh::Observer<investigator::Selection> inspector_observer = inspector.observer();
 
   VehicleRecord vehicle = co_await create_vehicle(engine.bound_device(), noise);
 
-  // The overlay and the inspector view come here.
-
+  // The overlay, the inspector view, the root over both and the UI pass with its texture.
   const UiSize ui_size = ui_size_for(surface_size);
-  frescoline::FrameTexture ui_texture = co_await create_ui_texture(engine.bound_device(), ui_size);
+  headline_render::HeadlineRenderPass ui_pass = co_await create_ui_pass(engine, reporter, inspector_observer, ui_size);
 
   // On a pool worker there is no static executor: the set-up runs here, in place, to its end.
   auto [reply_sender, reply] = ferrybell::continuation<SetUpReply>();
   // Named first: a braced temporary as a coroutine's argument is destroyed twice by this compiler.
-  SetUpInputs set_up_inputs{std::move(ui_texture), std::move(vehicle), noise, engine, ui_size};
+  SetUpInputs set_up_inputs{std::move(ui_pass), std::move(vehicle), noise, engine, ui_size};
   taskloom::spawn_on_thread_executor(
       taskloom::make_static_task("main_port_mut_task", Hint::Unknown, Priority::Unknown, nullptr,
                                  add_render_passes(std::move(set_up_inputs), std::move(reply_sender))))
       .detach();
   SetUpReply set_up = co_await std::move(reply);
 
-  // The tasks "vandrel runloop", "headline render loop" and "engine input task" come here.
+  // The task "vandrel runloop" comes here.
+
+  headline_render::spawn_render_loop(std::move(set_up.ui_pass));
+
+  // The task "engine input task" comes here.
 
   if (auto_terminate) start_auto_terminate_thread(*auto_terminate);
 
@@ -104,7 +114,8 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
                                                                 main_port_render_loop(engine)))
       .detach();
 
-  co_return StartUp{std::move(window), surface_size, std::move(engine), std::move(reporter), ui_size};
+  co_return StartUp{std::move(window), surface_size, std::move(engine), std::move(reporter), ui_size,
+                    std::move(inspector_observer)};
 }
 
 }  // namespace brightmoor

@@ -9,8 +9,10 @@
 //                   it fails; what it made is kept for the life of the process
 //
 // create_systems builds, in order: the 640 x 480 window, its surface and size, the GPU engine on a
-// view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the UI
-// size; then it starts the auto-terminate timer when asked for.
+// view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the
+// inspector channel, the vehicle, the UI layer (overlay, inspector, UI pass) at the UI size; it sets
+// up the main port's passes, spawns the "headline render loop", starts the auto-terminate timer when
+// asked for, and runs the main port's frame loop.
 
 #include <array>
 #include <cstddef>
@@ -23,10 +25,12 @@
 #include "frescoline/port.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
+#include "investigator/investigatable.hpp"
 #include "panewright/surface.hpp"
 #include "panewright/window.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/result.hpp"
+#include "waitmesh/value.hpp"
 
 namespace brightmoor {
 
@@ -55,6 +59,7 @@ struct StartUp {
   frescoline::Engine engine;
   frescoline::PortReporter reporter;
   UiSize ui_size;
+  waitmesh::Observer<investigator::Selection> inspector;
 };
 
 // Workers of the pool "default": one per configured processor, and at least two, so that tasks
