@@ -1,8 +1,9 @@
 // The start-up's cost up to its first frame, beside the terrain lighting bake alone, in one run:
 //   - BakeAlone: the softmap and the bake of the world's 384 x 384 light map on the pool;
 //   - StartUpToFirstFrame: what the start-up does from the GPU engine on: the engine on an offscreen
-//     view of the window's 640 x 480, the vehicle's buffers, the UI texture, the render-pass set-up
-//     (mesh, bake, textures, images, the four passes) and the first frame, done on the GPU.
+//     view of the window's 640 x 480, the vehicle's buffers, the UI layer (its views and texture), the
+//     render-pass set-up (mesh, bake, textures, images, the four passes) and the first frame, done on
+//     the GPU.
 // The difference is what the start-up costs beyond the bake. Both run on a pool of one worker per
 // configured processor, made once. The window itself is not part of it (no display here).
 //
@@ -21,6 +22,7 @@
 #include "platform/processor_count.hpp"
 #include "platform/fatal.hpp"
 #include "taskloom/executor_slots.hpp"
+#include "vandrel/investigatable.hpp"
 #include "wideloom/executor.hpp"
 #include "zided_uruv/lighting_bake.hpp"
 #include "zided_uruv/softmap.hpp"
@@ -53,11 +55,14 @@ void StartUpToFirstFrame(benchmark::State& state) {
     if (!made) platform::fatal("no offscreen engine");
     frescoline::Engine engine = std::move(made).value();
     const noise::LayeredNoise noise = noise::startup_noise();
-    missing_key::Operator op = missing_key::Operator::with_pointer(engine.main_port_mut()->reporter(), nullptr);
+    const frescoline::PortReporter reporter = engine.main_port_mut()->reporter();
+    missing_key::Operator op = missing_key::Operator::with_pointer(reporter, nullptr);
     vandrel::InspectorValue inspector{investigator::Selection{}};
+    waitmesh::Observer<investigator::Selection> inspector_observer = inspector.observer();
     VehicleRecord vehicle =
         futures::block_on(create_vehicle(engine.bound_device(), noise, op, std::move(inspector)));
-    frescoline::FrameTexture ui = futures::block_on(create_ui_texture(engine.bound_device(), UiSize{640, 480}));
+    headline_render::HeadlineRenderPass ui =
+        futures::block_on(create_ui_pass(engine, reporter, std::move(inspector_observer), UiSize{640, 480}));
     auto [sender, reply] = ferrybell::continuation<SetUpReply>();
     SetUpInputs inputs{std::move(ui), std::move(vehicle), noise, engine, {640, 480}};
     futures::block_on(add_render_passes(std::move(inputs), std::move(sender)));

@@ -26,10 +26,16 @@ futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& devi
                           noise};
 }
 
-futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size) {
-  co_return co_await frescoline::FrameTexture::create(device, kUiTextureLabel, size.width, size.height,
-                                                      frescoline::TextureOptions{},
-                                                      [](uint16_t, uint16_t) { return frescoline::BGRA8UnormPixelSRGB{}; });
+futures::Async<headline_render::HeadlineRenderPass> create_ui_pass(const frescoline::Engine& engine,
+                                                                   const frescoline::PortReporter& reporter,
+                                                                   waitmesh::Observer<investigator::Selection> inspector,
+                                                                   UiSize size) {
+  // Not a coroutine: the views are made now, in this order, and the returned creation owns all it needs.
+  overlay::Overlay status(reporter.fps, reporter.gpu_ms, reporter.cpu_ms);
+  investigator::Investigator inspector_view = investigator::build_object_properties_view(std::move(inspector));
+  return headline_render::HeadlineRenderPass::create(
+      headline_render::build_root_view(std::move(inspector_view), std::move(status)), engine.bound_device(),
+      size.width, size.height);
 }
 
 futures::Async<futures::Unit> add_render_passes(SetUpInputs inputs, ferrybell::Sender<SetUpReply> reply) {
@@ -57,9 +63,9 @@ futures::Async<futures::Unit> add_render_passes(SetUpInputs inputs, ferrybell::S
                                            meters_per_block};
     co_await passes::create_road_vehicle_pass(std::move(road_vehicle), *port);
 
-    co_await port->add_fixed_pass(passes::ui_pass_descriptor(inputs.ui_texture));
+    co_await port->add_fixed_pass(passes::ui_pass_descriptor(inputs.ui_pass.texture));
   }
-  std::move(reply).send(SetUpReply{std::move(inputs.ui_texture), std::move(inputs.vehicle), inputs.noise,
+  std::move(reply).send(SetUpReply{std::move(inputs.ui_pass), std::move(inputs.vehicle), inputs.noise,
                                    std::move(inputs.engine), inputs.ui_size, std::move(lights), meters_per_block});
   co_return futures::Unit{};
 }

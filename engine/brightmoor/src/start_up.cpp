@@ -7,6 +7,7 @@
 #include "brightmoor/render_passes.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frescoline/window_view.hpp"
+#include "headline_render/render_pass.hpp"
 #include "ledgerline/log.hpp"
 #include "missing_key/input_task.hpp"
 #include "missing_key/operator.hpp"
@@ -86,15 +87,14 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
 
   VehicleRecord vehicle = co_await create_vehicle(engine.bound_device(), noise, op, std::move(inspector));
 
-  // The overlay and the inspector view come here.
-
+  // The overlay, the inspector view, the root over both and the UI pass with its texture.
   const UiSize ui_size = ui_size_for(surface_size);
-  frescoline::FrameTexture ui_texture = co_await create_ui_texture(engine.bound_device(), ui_size);
+  headline_render::HeadlineRenderPass ui_pass = co_await create_ui_pass(engine, reporter, inspector_observer, ui_size);
 
   // On a pool worker there is no static executor: the set-up runs here, in place, to its end.
   auto [reply_sender, reply] = ferrybell::continuation<SetUpReply>();
   // Named first: a braced temporary as a coroutine's argument is destroyed twice by this compiler.
-  SetUpInputs set_up_inputs{std::move(ui_texture), std::move(vehicle), noise, engine, ui_size};
+  SetUpInputs set_up_inputs{std::move(ui_pass), std::move(vehicle), noise, engine, ui_size};
   taskloom::spawn_on_thread_executor(
       taskloom::make_static_task("main_port_mut_task", Hint::Unknown, Priority::Unknown, nullptr,
                                  add_render_passes(std::move(set_up_inputs), std::move(reply_sender))))
@@ -112,7 +112,7 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
                   .into_type_erased())
       .detach();
 
-  // The headline render loop comes here, between the vehicle's run loop and the input task.
+  headline_render::spawn_render_loop(std::move(set_up.ui_pass));
 
   std::shared_ptr<frescoline::Camera> camera = engine.main_port_mut()->camera();
   taskloom::current_executor()

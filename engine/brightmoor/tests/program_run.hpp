@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "testkit/frame_dump.hpp"
 #include "testkit/temporary_directory.hpp"
 
 extern char** environ;
@@ -171,35 +173,12 @@ inline std::optional<WindowSize> wait_for_window(const RunningProgram& program, 
   return size;
 }
 
-// A frame dump: an 18-byte TGA header, the 17-byte image ID, then width x height little-endian
-// 0xAARRGGBB pixels, rows from the top.
-struct FrameDump {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// None while the file is missing or not yet written whole.
-inline std::optional<FrameDump> read_frame_dump(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  constexpr size_t kPixelsAt = 18 + 17;
-  if (bytes.size() < kPixelsAt) return std::nullopt;
-  FrameDump dump;
-  dump.width = bytes[12] | bytes[13] << 8;
-  dump.height = bytes[14] | bytes[15] << 8;
-  if (bytes.size() != kPixelsAt + 4u * dump.width * dump.height) return std::nullopt;
-  for (size_t i = kPixelsAt; i < bytes.size(); i += 4) {
-    dump.pixels.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
-  }
-  return dump;
-}
-
-inline int red(uint32_t p) { return p >> 16 & 0xFF; }
-inline int green(uint32_t p) { return p >> 8 & 0xFF; }
-inline int blue(uint32_t p) { return p & 0xFF; }
-inline int alpha(uint32_t p) { return p >> 24; }
+using testkit::alpha;
+using testkit::blue;
+using testkit::FrameDump;
+using testkit::green;
+using testkit::read_frame_dump;
+using testkit::red;
 
 inline bool is_terrain_green(uint32_t p) { return alpha(p) == 255 && green(p) > red(p) + 20 && green(p) > blue(p) + 20; }
 inline bool is_road_grey(uint32_t p) {
@@ -207,15 +186,17 @@ inline bool is_road_grey(uint32_t p) {
 }
 inline bool is_vehicle_red(uint32_t p) { return alpha(p) == 255 && red(p) > green(p) + 30 && red(p) > blue(p) + 30; }
 
-// The bounding box of the vehicle's red pixels; none when there are none.
+// The bounding box of the vehicle's red pixels; none when there are none. Pixels for which `covered`
+// answers true (under the overlay, whose text is reddish too) are not looked at.
 struct VehicleBox {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
-inline std::optional<VehicleBox> vehicle_box(const FrameDump& frame) {
+inline std::optional<VehicleBox> vehicle_box(const FrameDump& frame,
+                                             const std::function<bool(int x, int y)>& covered = nullptr) {
   std::optional<VehicleBox> box;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
-      if (!is_vehicle_red(frame.at(x, y))) continue;
+      if (!is_vehicle_red(frame.at(x, y)) || (covered && covered(x, y))) continue;
       if (!box) box = VehicleBox{x, x, y, y};
       box->left = std::min(box->left, x);
       box->right = std::max(box->right, x);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "burrowcast/jrpc.hpp"
+#include "overlay/overlay.hpp"
 #include "program_run.hpp"
+#include "testkit/frame_dump.hpp"
 #include "testkit/temporary_directory.hpp"
 #include "tool_server.hpp"
 
@@ -23,7 +25,6 @@ namespace {
 using std::chrono::seconds;
 using testing::HasSubstr;
 using test_support::Clock;
-using test_support::FrameDump;
 
 // Generous: a first GPU start on a busy machine takes seconds.
 constexpr auto kRunLimit = seconds(90);
@@ -34,10 +35,14 @@ std::optional<WindowSize> wait_for_window(const test_support::RunningProgram& pr
   return test_support::wait_for_window(program, kRunLimit);
 }
 
-void expect_ended_by_the_timer(const test_support::ProgramEnd& end) {
+std::string auto_terminate_line(int seconds) {
+  return "AUTO_TERMINATE: Terminating after " + std::to_string(seconds) + " seconds\n";
+}
+
+void expect_ended_by_the_timer(const test_support::ProgramEnd& end, int seconds = 3) {
   EXPECT_FALSE(end.timed_out);
   EXPECT_EQ(end.exit_status, 0) << end.err;
-  EXPECT_THAT(end.out, HasSubstr("AUTO_TERMINATE: Terminating after 3 seconds\n"));
+  EXPECT_THAT(end.out, HasSubstr(auto_terminate_line(seconds)));
   EXPECT_THAT(end.err, HasSubstr("Ledgerline capture started\n"));
 }
 
@@ -83,57 +88,126 @@ TEST(ProgramTest, WithoutAToolServerTheProgramRunsTheSame) {
 
 using test_support::is_road_grey;
 using test_support::is_terrain_green;
-using test_support::read_frame_dump;
+using test_support::is_vehicle_red;
 using test_support::vehicle_box;
 using test_support::VehicleBox;
 
+bool is_overlay_box(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kBackground); }
+bool is_overlay_text(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kTextColour); }
+
+// The overlay's box, found from the bottom-right corner: along the bottom row to its left edge and up
+// the right column to its top edge. None when the corner is not the box's colour.
+struct Box {
+  int left = 0;
+  int top = 0;
+  bool contains(int x, int y) const { return x >= left && y >= top; }
+};
+std::optional<Box> overlay_box(const testkit::FrameDump& frame) {
+  const int right = frame.width - 1;
+  const int bottom = frame.height - 1;
+  if (!is_overlay_box(frame.at(right, bottom))) return std::nullopt;
+  Box box{right, bottom};
+  while (box.left > 0 && is_overlay_box(frame.at(box.left - 1, bottom))) --box.left;
+  while (box.top > 0 && is_overlay_box(frame.at(right, box.top - 1))) --box.top;
+  return box;
+}
+
+// Where the camera at (200, 175, 550) shows the vehicle in a run of a few seconds: on the road strip,
+// from its start at y 440-448 a little way up.
+constexpr int kRoadLeft = 120, kRoadRight = 136, kVehicleHighest = 380, kVehicleLowest = 452;
+
 // The whole start-up on the display, with frame dumps in a fresh working directory (its assets
-// folder links to the repository's): the world's four passes, drawn frame after frame.
-TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrame) {
+// folder links to the repository's): the world's four passes drawn frame after frame, and over them,
+// from the UI render loop's first frame on, the overlay in the bottom-right corner.
+TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrameWithTheOverlayOverIt) {
   testkit::TemporaryDirectory directory;
   std::filesystem::create_directory_symlink(std::filesystem::path(BRIGHTMOOR_SOURCE_DIR) / "assets",
                                             directory.path() / "assets");
-  test_support::RunningProgram program({"--auto-terminate", "3"}, {"FL_DUMP_FRAMEBUFFER=1"},
+  // Seconds after the start-up for the UI's preparation and first frame, even on a busy machine.
+  constexpr int kSeconds = 4;
+  test_support::RunningProgram program({"--auto-terminate", std::to_string(kSeconds)}, {"FL_DUMP_FRAMEBUFFER=1"},
                                        directory.path().string());
   const test_support::ProgramEnd end = program.wait(kRunLimit);
-  expect_ended_by_the_timer(end);
+  expect_ended_by_the_timer(end, kSeconds);
 
   std::vector<size_t> at;
-  for (const char* line : {"building visrep...\n", "building terrain lights...\n", "now up to 1 passes\n",
-                           "PNG Info:", "now up to 2 passes\n", "now up to 3 passes\n", "now up to 4 passes\n",
-                           "AUTO_TERMINATE: Terminating after 3 seconds\n"}) {
+  for (const std::string& line : std::vector<std::string>{"Creating overlay with port reporter\n", "Headline view type\n", "building visrep...\n",
+                                 "building terrain lights...\n", "now up to 1 passes\n", "PNG Info:",
+                                 "now up to 2 passes\n", "now up to 3 passes\n", "now up to 4 passes\n",
+                                 auto_terminate_line(kSeconds)}) {
     at.push_back(end.out.find(line));
     ASSERT_NE(at.back(), std::string::npos) << line << " missing in:\n" << end.out;
   }
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << end.out;
+  // The render loop's preparation, after the set-up (the loop starts once the passes are in place).
+  const size_t prep = end.out.find("running 147 futures in headline prep\n");
+  EXPECT_NE(prep, std::string::npos) << end.out;
+  EXPECT_GT(prep, at[8]) << end.out;
+  EXPECT_THAT(end.out, HasSubstr("headline prep is finished\n"));
+  EXPECT_TRUE(std::regex_search(
+      end.err, std::regex(R"(ERROR: engine/headline_render/src/render_pass\.cpp:\d+:\d+ \[[^\]]*\] SPAWNING HEADLINE RENDER LOOP\n)")))
+      << end.err;
 
-  // Every frame draws the terrain, the clear colour beside it and the road; frame_2 is the first of a
-  // running loop.
   ASSERT_TRUE(std::filesystem::exists(directory.path() / "frame_3.tga")) << "the loop stopped rendering";
-  const std::optional<FrameDump> frame = read_frame_dump(directory.path() / "frame_2.tga");
-  ASSERT_TRUE(frame);
-  ASSERT_EQ(frame->width, 640);
-  ASSERT_EQ(frame->height, 480);
-  EXPECT_TRUE(is_terrain_green(frame->at(320, 240))) << std::hex << frame->at(320, 240);
-  EXPECT_EQ(frame->at(0, 240), 0u) << "the clear colour where the mesh does not reach";
-  EXPECT_EQ(frame->at(639, 0), 0u);
-  // The road strip crosses the row at the window's middle height, near x 122 to 133.
-  int road = 0;
-  for (int x = 100; x < 160; ++x) road += is_road_grey(frame->at(x, 240));
-  EXPECT_GE(road, 8);
+  auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+  const int failures_before = failures();
+  std::optional<Box> last_box;
+  int frames = 0;
+  int frames_with_overlay = 0;
+  for (int n = 1;; ++n) {
+    const std::optional<testkit::FrameDump> frame = testkit::read_frame_dump(directory.path() / ("frame_" + std::to_string(n) + ".tga"));
+    if (!frame) break;  // the last, or one cut short by the exit
+    SCOPED_TRACE("frame_" + std::to_string(n));
+    ++frames;
+    ASSERT_EQ(frame->width, 640);
+    ASSERT_EQ(frame->height, 480);
+    const std::optional<Box> box = overlay_box(*frame);
+    // Once there, the overlay stays.
+    if (last_box) {
+      ASSERT_TRUE(box) << "the overlay went away";
+    }
+    last_box = box;
+    frames_with_overlay += box.has_value();
 
-  // The vehicle, red on the road near the window's bottom (its run loop writes its quad from its first
-  // step on, so the first frames may not show it yet).
-  test_support::FrameDumps dumps(directory.path());
-  const std::optional<test_support::FrameDumps::Numbered> last = dumps.latest();
-  ASSERT_TRUE(last);
-  const std::optional<VehicleBox> vehicle = vehicle_box(last->dump);
-  ASSERT_TRUE(vehicle) << "no vehicle in frame " << last->number;
-  EXPECT_GE(vehicle->left, 120);
-  EXPECT_LE(vehicle->right, 136);
-  EXPECT_GE(vehicle->top, 380);
-  EXPECT_LE(vehicle->bottom, 452);
-  EXPECT_LE(vehicle->right - vehicle->left, 6);
+    EXPECT_TRUE(is_terrain_green(frame->at(320, 240))) << std::hex << frame->at(320, 240);
+    EXPECT_EQ(frame->at(0, 240), 0u) << "the clear colour where the mesh does not reach";
+    EXPECT_EQ(frame->at(639, 0), 0u);
+    // The road strip crosses the row at the window's middle height, near x 122 to 133.
+    int road = 0;
+    for (int x = 100; x < 160; ++x) road += is_road_grey(frame->at(x, 240));
+    EXPECT_GE(road, 8);
+    // The vehicle, red, only on the road near the window's bottom: it starts under the overlay's box
+    // and drives slowly up, so it may be hidden for the whole run.
+    const auto under_box = [&box](int x, int y) { return box && box->contains(x, y); };
+    if (const std::optional<VehicleBox> vehicle = vehicle_box(*frame, under_box)) {
+      EXPECT_GE(vehicle->left, kRoadLeft);
+      EXPECT_LE(vehicle->right, kRoadRight);
+      EXPECT_GE(vehicle->top, kVehicleHighest);
+      EXPECT_LE(vehicle->bottom, kVehicleLowest);
+    }
+    if (failures() > failures_before) break;  // one frame's failures are enough to read
+  }
+  EXPECT_GE(frames, 3);
+  ASSERT_GT(frames_with_overlay, 0) << "the overlay never showed in " << frames << " frames";
+
+  // The box of the last frame: in the corner, as large as two lines of text with their padding, the
+  // text inside it, nothing of the box's colour just outside.
+  const testkit::FrameDump last = *testkit::read_frame_dump(directory.path() / ("frame_" + std::to_string(frames) + ".tga"));
+  const Box box = *last_box;
+  EXPECT_GE(box.left, 40);
+  EXPECT_LE(box.left, 200);
+  EXPECT_GE(box.top, 330);
+  EXPECT_LE(box.top, 420);
+  int text = 0;
+  for (int y = box.top; y < 480; ++y) {
+    for (int x = box.left; x < 640; ++x) text += is_overlay_text(last.at(x, y));
+  }
+  EXPECT_GT(text, 200);
+  int text_outside = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) text_outside += !box.contains(x, y) && is_overlay_text(last.at(x, y));
+  }
+  EXPECT_EQ(text_outside, 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "taskloom/executor_slots.hpp"
 #include "testkit/counting_waker.hpp"
 #include "testkit/vulkan_driver.hpp"
+#include "vandrel/investigatable.hpp"
 #include "wideloom/executor.hpp"
 
 namespace brightmoor {
@@ -53,11 +54,15 @@ class MainPortTest : public testing::Test {
     taskloom::set_thread_executor(pool_->clone_box());
     engine_ = new frescoline::Engine(program_sized_engine());
     const noise::LayeredNoise noise = noise::startup_noise();
-    operator_ = new missing_key::Operator(missing_key::Operator::with_pointer(engine_->main_port_mut()->reporter(), nullptr));
+    const frescoline::PortReporter reporter = engine_->main_port_mut()->reporter();
+    operator_ = new missing_key::Operator(missing_key::Operator::with_pointer(reporter, nullptr));
     vandrel::InspectorValue inspector{investigator::Selection{}};
+    inspector_ = new waitmesh::Observer<investigator::Selection>(inspector.observer());
     ledgerline_test::CapturedStdout captured;
-    VehicleRecord vehicle = futures::block_on(create_vehicle(engine_->bound_device(), noise, *operator_, std::move(inspector)));
-    frescoline::FrameTexture ui = futures::block_on(create_ui_texture(engine_->bound_device(), UiSize{640, 480}));
+    VehicleRecord vehicle =
+        futures::block_on(create_vehicle(engine_->bound_device(), noise, *operator_, std::move(inspector)));
+    headline_render::HeadlineRenderPass ui =
+        futures::block_on(create_ui_pass(*engine_, reporter, *inspector_, UiSize{640, 480}));
     auto [sender, reply] = ferrybell::continuation<SetUpReply>();
     SetUpInputs inputs{std::move(ui), std::move(vehicle), noise, *engine_, {640, 480}};
     futures::block_on(add_render_passes(std::move(inputs), std::move(sender)));
@@ -68,6 +73,7 @@ class MainPortTest : public testing::Test {
   }
   static void TearDownTestSuite() {
     delete reply_;
+    delete inspector_;
     delete set_up_output_;
     delete operator_;
     delete engine_;
@@ -83,6 +89,7 @@ class MainPortTest : public testing::Test {
   static inline missing_key::Operator* operator_ = nullptr;
   static inline std::string* set_up_output_ = nullptr;
   static inline SetUpReply* reply_ = nullptr;
+  static inline waitmesh::Observer<investigator::Selection>* inspector_ = nullptr;
 };
 
 TEST_F(MainPortTest, ThePortHoldsTheFourPassesInOrderAndTheLockIsFreeWhenTheReplyComes) {
@@ -105,6 +112,12 @@ TEST_F(MainPortTest, ThePortHoldsTheFourPassesInOrderAndTheLockIsFreeWhenTheRepl
   EXPECT_EQ(port->passes()[3].bind_style.entries().size(), 1u);
   EXPECT_EQ(reply_->meters_per_block, 384.0f);
   EXPECT_EQ(reply_->lights->width, 384);
+  // The UI pass draws the very texture the reply hands on to the UI render loop.
+  const auto senders = port->dirty_senders();
+  EXPECT_EQ(std::count(senders.begin(), senders.end(), reply_->ui_pass.texture.render_side()->dirty_receiver()), 1);
+  EXPECT_EQ(reply_->ui_pass.texture.shared()->multibuffer.debug_label(), "headline render pass");
+  EXPECT_EQ(reply_->ui_pass.width, 640);
+  EXPECT_EQ(reply_->ui_pass.height, 480);
 }
 
 // The vehicle announces the inspector channel it was given and is the operator's one target.
@@ -117,17 +130,19 @@ TEST_F(MainPortTest, TheVehicleAnnouncesItsInspectorChannelAndIsTheOperatorsTarg
   EXPECT_EQ(vehicle.vehicle->state().y, 350.0f);
 }
 
-// The PNG loader's lines (three images) come between the first pass and the second.
+// The vehicle's and the UI layer's lines first (all made before the set-up), then the set-up's;
+// the PNG loader's lines (three images) come between the first pass and the second.
 TEST_F(MainPortTest, TheSetUpWritesItsLinesInOrder) {
   const std::string& out = *set_up_output_;
   std::vector<size_t> at;
-  for (const char* line : {"building visrep...\n", "building terrain lights...\n", "now up to 1 passes\n",
+  for (const char* line : {"inspector sender will be ", "Creating overlay with port reporter\n", "Headline view type\n",
+                           "building visrep...\n", "building terrain lights...\n", "now up to 1 passes\n",
                            "now up to 2 passes\n", "now up to 3 passes\n", "now up to 4 passes\n"}) {
     at.push_back(out.find(line));
     ASSERT_NE(at.back(), std::string::npos) << line << " missing in:\n" << out;
   }
   EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << out;
-  const std::string images = out.substr(at[2], at[3] - at[2]);
+  const std::string images = out.substr(at[5], at[6] - at[5]);
   EXPECT_EQ(count_of(images, "PNG Info:"), 3u) << images;
   EXPECT_EQ(count_of(out, "PNG Info:"), 3u) << out;
 }

@@ -5,6 +5,9 @@
 
 #include "headline_render/frame_loop.hpp"
 #include "headline_render/ui_frame.hpp"
+#include "ledgerline/log.hpp"
+#include "taskloom/executor_slots.hpp"
+#include "taskloom/task.hpp"
 
 namespace headline_render {
 
@@ -21,6 +24,13 @@ futures::Async<futures::Unit> render_loop(HeadlineRenderPass pass) {
   headline::DrawContext context = co_await prepare_view_tree(pass.root, root_draw_context(pass.width, pass.height));
   co_await frame_loop(std::move(pass.root), std::move(context), std::move(pass.texture), pass.width, pass.height);
   co_return futures::Unit{};
+}
+
+void spawn_render_loop(HeadlineRenderPass pass) {
+  ledgerline::error("SPAWNING HEADLINE RENDER LOOP");
+  auto task = taskloom::make_task(kRenderLoopTaskLabel, taskloom::Hint::CPU, taskloom::Priority::UserInteractive,
+                                  nullptr, render_loop(std::move(pass)));
+  taskloom::current_executor()->spawn(std::move(task).into_type_erased()).detach();
 }
 
 }  // namespace headline_render

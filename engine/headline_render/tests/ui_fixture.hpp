@@ -32,7 +32,7 @@ class UiTree : public ::testing::Test {
   static platform::Instant now() { return clock_now; }
   static platform::Instant at_ms(double ms) {
     const auto nanos = static_cast<uint64_t>(ms * 1'000'000.0);
-    return platform::Instant{kStart.secs + nanos / 1'000'000'000, static_cast<uint32_t>(nanos % 1'000'000'000)};
+    return platform::Instant{kStart.secs + static_cast<int64_t>(nanos / 1'000'000'000), static_cast<uint32_t>(nanos % 1'000'000'000)};
   }
 
   void SetUp() override { clock_now = kStart; }

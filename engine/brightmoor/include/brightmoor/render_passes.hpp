@@ -21,16 +21,17 @@
 #include "frescoline/static_texture.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
+#include "headline_render/render_pass.hpp"
+#include "investigator/investigatable.hpp"
 #include "missing_key/operator.hpp"
 #include "noise/layered_noise.hpp"
 #include "passes/road_vehicle_pass.hpp"
 #include "vandrel/investigatable.hpp"
 #include "vandrel/vehicle.hpp"
+#include "waitmesh/value.hpp"
 #include "zided_uruv/world_vertex.hpp"
 
 namespace brightmoor {
-
-inline constexpr const char* kUiTextureLabel = "headline render pass";
 
 // The vehicle as the start-up makes it: the vehicle, the two buffers its pass binds and the writing
 // side of the inspector channel, all of which its run loop takes over.
@@ -49,12 +50,18 @@ struct VehicleRecord {
 futures::Async<VehicleRecord> create_vehicle(const frescoline::BoundDevice& device, const noise::LayeredNoise& noise,
                                              missing_key::Operator& op, vandrel::InspectorValue inspector);
 
-// The UI layer's texture "headline render pass" of the UI size, fully transparent.
-futures::Async<frescoline::FrameTexture> create_ui_texture(const frescoline::BoundDevice& device, UiSize size);
+// The UI layer: the overlay on the reporter's frames per second, GPU and CPU times (it prints
+// "Creating overlay with port reporter"), the inspector on the inspector channel, the root over both,
+// and the UI pass around it with its transparent frame texture "headline render pass" of the UI size
+// (which prints "Headline view type"). The UI pass draws that texture; the UI render loop writes it.
+futures::Async<headline_render::HeadlineRenderPass> create_ui_pass(const frescoline::Engine& engine,
+                                                                   const frescoline::PortReporter& reporter,
+                                                                   waitmesh::Observer<investigator::Selection> inspector,
+                                                                   UiSize size);
 
 // What add_render_passes hands back to the start-up.
 struct SetUpReply {
-  frescoline::FrameTexture ui_texture;
+  headline_render::HeadlineRenderPass ui_pass;
   VehicleRecord vehicle;
   noise::LayeredNoise noise;
   frescoline::Engine engine;
@@ -64,7 +71,7 @@ struct SetUpReply {
 };
 
 struct SetUpInputs {
-  frescoline::FrameTexture ui_texture;
+  headline_render::HeadlineRenderPass ui_pass;
   VehicleRecord vehicle;
   noise::LayeredNoise noise;
   frescoline::Engine engine;

@@ -11,9 +11,10 @@
 // create_systems builds, in order: the 640 x 480 window, its surface and size, the GPU engine on a
 // view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the
 // hovercraft operator (with the shell's mouse), the inspector channel, the vehicle (registered with
-// the operator) and its buffers, the UI size and texture; it runs the render-pass set-up, spawns the
-// tasks "vandrel runloop" and "engine input task" on the pool, starts the auto-terminate timer when
-// asked for, and last runs the main port's frame loop in place.
+// the operator) and its buffers, the UI layer (overlay, inspector, UI pass) at the UI size; it sets up
+// the main port's passes, spawns the tasks "vandrel runloop", "headline render loop" and "engine input
+// task" on the pool, starts the auto-terminate timer when asked for, and last runs the main port's
+// frame loop in place.
 
 #include <array>
 #include <cstddef>

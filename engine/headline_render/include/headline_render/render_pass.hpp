@@ -31,4 +31,10 @@ struct HeadlineRenderPass {
 // The body of the task "headline render loop"; never completes.
 futures::Async<futures::Unit> render_loop(HeadlineRenderPass pass);
 
+inline constexpr const char* kRenderLoopTaskLabel = "headline render loop";
+
+// Writes the ERROR record "SPAWNING HEADLINE RENDER LOOP", then spawns the task "headline render
+// loop" (CPU, UserInteractive) on the current executor and lets it go.
+void spawn_render_loop(HeadlineRenderPass pass);
+
 }  // namespace headline_render
