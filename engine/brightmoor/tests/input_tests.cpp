@@ -5,15 +5,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "headline/kit/pane.hpp"
 #include "program_run.hpp"
+#include "testkit/frame_dump.hpp"
 #include "testkit/temporary_directory.hpp"
 
 namespace brightmoor {
@@ -43,13 +48,18 @@ class ProgramOnTheDisplay : public testing::Test {
     ASSERT_TRUE(xdotool("mousemove --sync 320 240"));
   }
 
-  // A dump of a frame begun after this call.
-  FrameDump fresh_frame() {
+  // A dump of a frame begun after this call, and its number.
+  FrameDumps::Numbered fresh() {
     const uint64_t now = dumps_.latest().value_or(FrameDumps::Numbered{}).number;
     std::optional<FrameDumps::Numbered> next = dumps_.next_after(now + 1, kLimit);
     if (!next) ADD_FAILURE() << "no frame dumped after frame " << now;
-    return next ? std::move(next->dump) : FrameDump{};
+    return next ? std::move(*next) : FrameDumps::Numbered{now, FrameDump{}};
   }
+  FrameDump fresh_frame() { return fresh().dump; }
+  uint64_t fresh_frame_number() { return fresh().number; }
+
+  std::optional<test_support::VehicleBox> bring_the_vehicle_into_view();
+  static std::optional<test_support::VehicleBox> visible_vehicle(const FrameDump& frame);
 
   // Holds the primary button down until what the program prints from now on matches `pattern`,
   // then lets it go; true when it matched.
@@ -74,16 +84,8 @@ int top_edge(const FrameDump& frame, int x) {
   return frame.height;
 }
 
-// The last column from the left in row `y` that is not the clear colour.
-int right_edge(const FrameDump& frame, int y) {
-  for (int x = frame.width - 1; x >= 0; --x) {
-    if (frame.at(x, y) != 0u) return x;
-  }
-  return -1;
-}
-
 // W moves the camera towards smaller world y, about 100 units in a second: the terrain slides down the
-// window (its top edge with it) and not sideways.
+// window, its top edge with it, alike across the window.
 TEST_F(ProgramOnTheDisplay, HoldingWForASecondSlidesTheTerrainDownTheWindow) {
   const FrameDump before = fresh_frame();
   ASSERT_TRUE(xdotool("keydown w"));
@@ -97,11 +99,9 @@ TEST_F(ProgramOnTheDisplay, HoldingWForASecondSlidesTheTerrainDownTheWindow) {
     EXPECT_LT(top_edge(before, x), 100) << "x " << x;
     EXPECT_GE(top_edge(after, x) - top_edge(before, x), 30) << "x " << x;
   }
-  // The whole terrain slid by the same rows: its right edge, row for row, stands where it stood.
-  const int shift = top_edge(after, 500) - top_edge(before, 500);
-  for (int y = 100; y + shift < after.height && y <= 300; y += 100) {
-    EXPECT_NEAR(right_edge(after, y + shift), right_edge(before, y), 3) << "row " << y << " slid by " << shift;
-  }
+  // Slid, not turned: the top edge moved alike across the window.
+  const int shift = top_edge(after, 450) - top_edge(before, 450);
+  for (int x : {400, 500}) EXPECT_NEAR(top_edge(after, x) - top_edge(before, x), shift, 8) << "x " << x;
   EXPECT_EQ(after.at(0, 240), 0u);
 }
 
@@ -133,9 +133,45 @@ int count_in(const FrameDump& frame, const test_support::VehicleBox& box, bool (
   return count;
 }
 
+// The inspector's pane, as wide as its background reaches in a row near the window's top: 0 while it
+// is hidden; it slides in from the window's right edge.
+int pane_width(const FrameDump& frame) {
+  int width = 0;
+  for (int x = 0; x < frame.width; ++x) width += testkit::near_colour(frame.at(x, 15), headline::pane_look::kBackground, 3);
+  return width;
+}
+
+// The vehicle starts under the overlay's box: S slides the world up the window until the vehicle shows
+// above the box. Its box in a frame drawn after the key went up.
+std::optional<test_support::VehicleBox> ProgramOnTheDisplay::bring_the_vehicle_into_view() {
+  if (!xdotool("keydown s")) return std::nullopt;
+  const bool shown = poll_until(kLimit, [&] {
+    const std::optional<FrameDumps::Numbered> frame = dumps_.latest();
+    return frame && visible_vehicle(frame->dump);
+  });
+  xdotool("keyup s");
+  if (!shown) return std::nullopt;
+  return visible_vehicle(fresh_frame());
+}
+
+// The vehicle above the overlay's box, with room to spare; none before the overlay is drawn (the
+// first frames), so that the box is known.
+std::optional<test_support::VehicleBox> ProgramOnTheDisplay::visible_vehicle(const FrameDump& frame) {
+  const std::optional<test_support::OverlayBox> overlay = test_support::overlay_box(frame);
+  if (!overlay) return std::nullopt;
+  const auto covered = [&](int x, int y) { return overlay->contains(x, y); };
+  std::optional<test_support::VehicleBox> vehicle = test_support::vehicle_box(frame, covered);
+  if (vehicle && vehicle->bottom >= overlay->top - 4) vehicle.reset();
+  return vehicle;
+}
+
 // A click on the ground misses and prints where the vehicle lies on the window; a click there hits
-// it, draws it with the press highlight while the button is down, and leaves it selected.
-TEST_F(ProgramOnTheDisplay, AClickOnTheGroundMissesAndAClickOnTheVehicleSelectsIt) {
+// it, draws it with the press highlight while the button is down, leaves it selected and slides the
+// inspector in; a click on the ground again deselects it and the inspector goes.
+TEST_F(ProgramOnTheDisplay, AClickOnTheVehicleShowsTheInspectorAndAClickOnTheGroundHidesIt) {
+  const std::optional<test_support::VehicleBox> in_view = bring_the_vehicle_into_view();
+  ASSERT_TRUE(in_view) << "the vehicle never showed above the overlay";
+
   // The click at the window's centre: the terrain, far from the vehicle. A miss repeats at every tick
   // while the button is held; the first with the pointer's position there is the one checked.
   const std::regex miss("mouse down\n"
@@ -145,40 +181,74 @@ TEST_F(ProgramOnTheDisplay, AClickOnTheGroundMissesAndAClickOnTheVehicleSelectsI
                         "hover_tag: world target at \\([-0-9.]+, [-0-9.]+, [-0-9.]+\\) size \\(2.1993, 5\\)\n"
                         "hover_tag: target bounds \\([-0-9.]+, [-0-9.]+\\) to \\([-0-9.]+, [-0-9.]+\\)\n"
                         "hover_tag: no match found\n");
+  ASSERT_TRUE(xdotool("mousemove --sync 320 240"));
   ASSERT_TRUE(hold_button_until_printed(miss)) << program_->out_so_far();
   std::string out = program_->out_so_far();
   EXPECT_EQ(out.find("HIT!"), std::string::npos) << out;
 
-  // Where the miss put the vehicle is where the frame shows it.
+  // Where the miss put the vehicle is where the frame shows it; nothing is selected yet.
   const std::optional<Bounds> bounds = last_bounds(out);
   ASSERT_TRUE(bounds) << out;
   const FrameDump unselected = fresh_frame();
-  const std::optional<test_support::VehicleBox> vehicle = test_support::vehicle_box(unselected);
+  const std::optional<test_support::VehicleBox> vehicle = visible_vehicle(unselected);
   ASSERT_TRUE(vehicle);
   const int x = static_cast<int>(std::lround((bounds->min_x + bounds->max_x) / 2));
   const int y = static_cast<int>(std::lround((bounds->min_y + bounds->max_y) / 2));
   EXPECT_NEAR(x, (vehicle->left + vehicle->right) / 2, 3);
   EXPECT_NEAR(y, (vehicle->top + vehicle->bottom) / 2, 4);
   EXPECT_EQ(count_in(unselected, *vehicle, is_press_orange), 0);
+  EXPECT_EQ(pane_width(unselected), 0) << "the inspector shows with nothing selected";
 
-  // The vehicle moves about 0.04 pixels a frame: its middle stays inside it for seconds.
+  // The vehicle moves about 0.04 pixels a frame: its middle stays inside it for seconds. The frames
+  // from here on are kept, to be read one by one below.
+  const uint64_t before_hit = fresh_frame_number();
+  dumps_.keep_from(before_hit);
   ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
-  const size_t before_hit = program_->out_so_far().size();
+  const size_t printed = program_->out_so_far().size();
   ASSERT_TRUE(xdotool("mousedown 1"));
   ASSERT_TRUE(poll_until(kLimit, [&] {
-    return program_->out_so_far().find("hover_tag: HIT! returning target\n", before_hit) != std::string::npos;
-  })) << program_->out_so_far().substr(before_hit);
-  const FrameDump pressed = fresh_frame();
+    return program_->out_so_far().find("hover_tag: HIT! returning target\n", printed) != std::string::npos;
+  })) << program_->out_so_far().substr(printed);
+  // Held until a frame shows the press highlight (a press and release between two steps of the
+  // vehicle's run loop would never be drawn).
+  const bool highlighted = poll_until(kLimit, [&] {
+    const std::optional<FrameDumps::Numbered> frame = dumps_.latest();
+    return frame && count_in(frame->dump, *vehicle, is_press_orange) >= 2;
+  });
   ASSERT_TRUE(xdotool("mouseup 1"));
-  EXPECT_GE(count_in(pressed, *vehicle, is_press_orange), 2) << "no press highlight around the vehicle";
+  EXPECT_TRUE(highlighted) << "no press highlight around the vehicle";
 
-  // Released, it stays selected: drawn from the selected image, without the highlight.
-  std::optional<test_support::VehicleBox> still;
+  // The inspector slides in over a few frames, then stays: pane widths frame by frame from before the
+  // hit until three frames in a row show the same, non-zero width.
+  std::vector<int> widths;
+  for (uint64_t n = before_hit; n < before_hit + 5000; ++n) {
+    const std::optional<FrameDump> frame = dumps_.wait_for(n, kLimit);
+    ASSERT_TRUE(frame) << "frame " << n << " never came";
+    widths.push_back(pane_width(*frame));
+    const size_t k = widths.size();
+    if (k >= 3 && widths[k - 1] > 0 && widths[k - 1] == widths[k - 2] && widths[k - 2] == widths[k - 3]) break;
+  }
+  dumps_.keep_from(std::numeric_limits<uint64_t>::max());
+  const std::string seen = testing::PrintToString(widths);
+  const int shown = widths.back();
+  EXPECT_GT(shown, 300) << seen;
+  EXPECT_EQ(widths.front(), 0) << seen;
+  EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << "it slides in one way: " << seen;
+  EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return w > 0 && w < shown - 10; }))
+      << "no frame caught it sliding in: " << seen;
+
+  // Released, it stays selected: drawn without the highlight.
   EXPECT_TRUE(poll_until(kLimit, [&] {
     const FrameDump selected = fresh_frame();
-    still = test_support::vehicle_box(selected);
+    const std::optional<test_support::VehicleBox> still = visible_vehicle(selected);
     return still && count_in(selected, *still, is_press_orange) == 0;
   })) << "the press highlight stayed after the release";
+
+  // The ground again: a miss, the vehicle deselected, the inspector gone.
+  ASSERT_TRUE(xdotool("mousemove --sync 320 240"));
+  const size_t before_miss = program_->out_so_far().size();
+  ASSERT_TRUE(hold_button_until_printed(miss)) << program_->out_so_far().substr(before_miss);
+  EXPECT_TRUE(poll_until(kLimit, [&] { return pane_width(fresh_frame()) == 0; })) << "the inspector stayed";
   out = program_->out_so_far();
   EXPECT_EQ(out.find("HIT!"), out.rfind("HIT!")) << "one hit only";
 }

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "overlay/overlay.hpp"
 #include "testkit/frame_dump.hpp"
 #include "testkit/temporary_directory.hpp"
 
@@ -186,6 +187,26 @@ inline bool is_road_grey(uint32_t p) {
 }
 inline bool is_vehicle_red(uint32_t p) { return alpha(p) == 255 && red(p) > green(p) + 30 && red(p) > blue(p) + 30; }
 
+inline bool is_overlay_box(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kBackground); }
+inline bool is_overlay_text(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kTextColour); }
+
+// The overlay's box, found from the bottom-right corner: along the bottom row to its left edge and up
+// the right column to its top edge. None when the corner is not the box's colour.
+struct OverlayBox {
+  int left = 0;
+  int top = 0;
+  bool contains(int x, int y) const { return x >= left && y >= top; }
+};
+inline std::optional<OverlayBox> overlay_box(const testkit::FrameDump& frame) {
+  const int right = frame.width - 1;
+  const int bottom = frame.height - 1;
+  if (!is_overlay_box(frame.at(right, bottom))) return std::nullopt;
+  OverlayBox box{right, bottom};
+  while (box.left > 0 && is_overlay_box(frame.at(box.left - 1, bottom))) --box.left;
+  while (box.top > 0 && is_overlay_box(frame.at(right, box.top - 1))) --box.top;
+  return box;
+}
+
 // The bounding box of the vehicle's red pixels; none when there are none. Pixels for which `covered`
 // answers true (under the overlay, whose text is reddish too) are not looked at.
 struct VehicleBox {
@@ -218,8 +239,11 @@ class FrameDumps {
     FrameDump dump;
   };
 
-  // The newest dump written whole. Older dumps are removed on the way, so that a long run does not
-  // fill the disk.
+  // Dumps from `number` on are kept, for a test that reads a run of frames one by one afterwards.
+  void keep_from(uint64_t number) { keep_from_ = number; }
+
+  // The newest dump written whole. Older dumps are removed on the way (but for those kept), so that a
+  // long run does not fill the disk.
   std::optional<Numbered> latest() {
     std::vector<uint64_t> numbers;
     for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
@@ -232,6 +256,7 @@ class FrameDumps {
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (std::optional<FrameDump> dump = read_frame_dump(path("frame_", numbers[i]))) {
         for (size_t older = i + 1; older < numbers.size(); ++older) {
+          if (keep_from_ && numbers[older] >= *keep_from_) continue;
           std::error_code ignored;
           std::filesystem::remove(path("frame_", numbers[older]), ignored);
           std::filesystem::remove(path("depth_", numbers[older]), ignored);
@@ -240,6 +265,13 @@ class FrameDumps {
       }
     }
     return std::nullopt;
+  }
+
+  // Dump `number` once it is written whole; none when it is not within `limit`.
+  std::optional<FrameDump> wait_for(uint64_t number, std::chrono::milliseconds limit) const {
+    std::optional<FrameDump> dump;
+    poll_until(limit, [&] { return (dump = read_frame_dump(path("frame_", number))).has_value(); });
+    return dump;
   }
 
   // The first whole dump numbered above `after` (a frame rendered after the caller's last look).
@@ -259,6 +291,7 @@ class FrameDumps {
   }
 
   std::filesystem::path directory_;
+  std::optional<uint64_t> keep_from_;
 };
 
 }  // namespace brightmoor::test_support

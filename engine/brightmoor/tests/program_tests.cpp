@@ -92,25 +92,9 @@ using test_support::is_vehicle_red;
 using test_support::vehicle_box;
 using test_support::VehicleBox;
 
-bool is_overlay_box(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kBackground); }
-bool is_overlay_text(uint32_t p) { return testkit::near_colour(p, overlay::overlay_look::kTextColour); }
-
-// The overlay's box, found from the bottom-right corner: along the bottom row to its left edge and up
-// the right column to its top edge. None when the corner is not the box's colour.
-struct Box {
-  int left = 0;
-  int top = 0;
-  bool contains(int x, int y) const { return x >= left && y >= top; }
-};
-std::optional<Box> overlay_box(const testkit::FrameDump& frame) {
-  const int right = frame.width - 1;
-  const int bottom = frame.height - 1;
-  if (!is_overlay_box(frame.at(right, bottom))) return std::nullopt;
-  Box box{right, bottom};
-  while (box.left > 0 && is_overlay_box(frame.at(box.left - 1, bottom))) --box.left;
-  while (box.top > 0 && is_overlay_box(frame.at(right, box.top - 1))) --box.top;
-  return box;
-}
+using test_support::is_overlay_text;
+using test_support::overlay_box;
+using test_support::OverlayBox;
 
 // Where the camera at (200, 175, 550) shows the vehicle in a run of a few seconds: on the road strip,
 // from its start at y 440-448 a little way up.
@@ -151,7 +135,7 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrameWithTheOverlayOverIt) {
   ASSERT_TRUE(std::filesystem::exists(directory.path() / "frame_3.tga")) << "the loop stopped rendering";
   auto failures = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
   const int failures_before = failures();
-  std::optional<Box> last_box;
+  std::optional<OverlayBox> last_box;
   int frames = 0;
   int frames_with_overlay = 0;
   for (int n = 1;; ++n) {
@@ -161,7 +145,7 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrameWithTheOverlayOverIt) {
     ++frames;
     ASSERT_EQ(frame->width, 640);
     ASSERT_EQ(frame->height, 480);
-    const std::optional<Box> box = overlay_box(*frame);
+    const std::optional<OverlayBox> box = overlay_box(*frame);
     // Once there, the overlay stays.
     if (last_box) {
       ASSERT_TRUE(box) << "the overlay went away";
@@ -193,7 +177,7 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrameWithTheOverlayOverIt) {
   // The box of the last frame: in the corner, as large as two lines of text with their padding, the
   // text inside it, nothing of the box's colour just outside.
   const testkit::FrameDump last = *testkit::read_frame_dump(directory.path() / ("frame_" + std::to_string(frames) + ".tga"));
-  const Box box = *last_box;
+  const OverlayBox box = *last_box;
   EXPECT_GE(box.left, 40);
   EXPECT_LE(box.left, 200);
   EXPECT_GE(box.top, 330);
