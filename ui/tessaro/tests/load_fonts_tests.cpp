@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,33 @@ TEST(LoadFontsDeathTest, AMissingFontFileIsFatalThoughTheOthersWereRead) {
       },
       "called `Result::unwrap\\(\\)` on an `Err` value: FileNotFound\\(\"Neither "
       "'../../assets/tessaro/PostGrotesk-Bold.otf' nor '../../assets/PostGrotesk-Bold.otf' exist\"\\)");
+}
+
+// A font file that is there but cannot be used would leave its role drawn in another face, or none.
+TEST(LoadFontsDeathTest, AFontFileThatIsNoReadableFontIsFatalNamingIt) {
+  std::ifstream original(testing::kSourceRoot / "assets" / "tessaro" / "PostGrotesk-Book.otf", std::ios::binary);
+  const std::string font{std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()};
+  ASSERT_GT(font.size(), 1000u);
+  const std::pair<const char*, std::string> damaged[] = {
+      {"empty", ""},
+      {"a PNG under the font's name", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0')},
+      {"the table directory alone", font.substr(0, 200)},
+      {"the first half", font.substr(0, font.size() / 2)},
+  };
+  for (const auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    ScratchAssets assets({{"IBMPlexMono-Text.otf", "tessaro"}, {"PostGrotesk-Bold.otf", "tessaro"}});
+    std::ofstream(assets.root() / "assets" / "tessaro" / "PostGrotesk-Book.otf", std::ios::binary) << bytes;
+    EXPECT_DEATH(
+        {
+          WorkingDirectory in_scratch(assets.root());
+          auto shared = empty_shared();
+          headline::PrepareList list(shared);
+          text_view().prepare(list);
+          run_steps(list);
+        },
+        "the font file 'assets/tessaro/PostGrotesk-Book.otf' is not a font that can be read");
+  }
 }
 
 TEST(LoadFontsDeathTest, AnEndedStepPolledAgainAndAStateStillSharedAreFatal) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/debug_format.hpp"
 #include "platform/result.hpp"
@@ -73,7 +74,10 @@ inline constexpr uint64_t kMaxFrameBytes = uint64_t{1} << 30;
 
 platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_t> file);
 
-// Ends the program with the refusal's fatal message.
-[[noreturn]] void stop_on_refusal(const PngRefusal& refusal);
+// " reading '<file>'": what the loader's stops add to an error, so that they say which file it was.
+std::string reading_file(std::string_view file);
+
+// Ends the program with the refusal's fatal message, which names `file`, the path it was read from.
+[[noreturn]] void stop_on_refusal(const PngRefusal& refusal, std::string_view file);
 
 }  // namespace vandrel
