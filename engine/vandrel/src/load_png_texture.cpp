@@ -12,8 +12,8 @@
 namespace vandrel {
 namespace {
 
-[[noreturn]] void stop_on_read_error(const diskwhisk::IoError& error, const std::string& file) {
-  platform::fatal_error_value(platform::debug_string(error) + reading_file(file));
+[[noreturn]] void stop_on_read_error(const diskwhisk::IoError& error, const std::filesystem::path& file) {
+  platform::fatal_error_value(platform::debug_string(error) + path_finder::reading_asset(file));
 }
 
 }  // namespace
@@ -22,8 +22,8 @@ futures::Async<PngImage> load_png_texture(std::string file) {
   path_finder::AssetPathResult path = co_await path_finder::find_asset(kAssetNamespace, std::move(file));
   if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
 
-  const std::string& found = path.value().native();
-  diskwhisk::IoResult<diskwhisk::File> opened = co_await diskwhisk::File::open(found);
+  const std::filesystem::path& found = path.value();
+  diskwhisk::IoResult<diskwhisk::File> opened = co_await diskwhisk::File::open(found.native());
   if (!opened) stop_on_read_error(opened.error(), found);
   diskwhisk::IoResult<diskwhisk::Metadata> metadata = co_await opened.value().metadata();
   if (!metadata) stop_on_read_error(metadata.error(), found);

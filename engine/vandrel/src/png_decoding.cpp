@@ -7,6 +7,8 @@
 
 #include "platform/fatal.hpp"
 #include "platform/stderr.hpp"
+#include "path_finder/find_asset.hpp"
+#include "platform/utf8_lossy.hpp"
 #include "png_reader.hpp"
 
 namespace vandrel {
@@ -152,13 +154,11 @@ platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_
   return PngImage{std::move(pixels), static_cast<uint16_t>(output.width)};
 }
 
-std::string reading_file(std::string_view file) { return " reading '" + std::string(file) + "'"; }
-
-void stop_on_refusal(const PngRefusal& refusal, std::string_view file) {
-  const std::string texture = "the texture '" + std::string(file) + "'";
+void stop_on_refusal(const PngRefusal& refusal, const std::filesystem::path& file) {
+  const std::string texture = "the texture '" + platform::utf8_lossy(file.native()) + "'";
   switch (refusal.kind) {
     case PngRefusal::Kind::Decoding:
-      platform::fatal_error_value("DecodingError(" + platform::debug_string(refusal.found) + ")" + reading_file(file));
+      platform::fatal_error_value("DecodingError(" + platform::debug_string(refusal.found) + ")" + path_finder::reading_asset(file));
     case PngRefusal::Kind::FrameSizeOverflow:
       platform::fatal_missing_value();
     case PngRefusal::Kind::BitDepth:
@@ -166,7 +166,7 @@ void stop_on_refusal(const PngRefusal& refusal, std::string_view file) {
     case PngRefusal::Kind::ColorType:
       platform::fatal_assert_eq(refusal.found, refusal.required, texture + " is RGBA");
     case PngRefusal::Kind::WidthTooLarge:
-      platform::fatal_error_value("TryFromIntError(" + refusal.found + " does not fit in 16 bits)" + reading_file(file));
+      platform::fatal_error_value("TryFromIntError(" + refusal.found + " does not fit in 16 bits)" + path_finder::reading_asset(file));
   }
   platform::fatal_unreachable("unknown PNG refusal");
 }

@@ -8,6 +8,7 @@
 #include "path_finder/find_asset.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/fatal.hpp"
+#include "platform/utf8_lossy.hpp"
 #include "tessaro/font_roles.hpp"
 #include "tessaro/locale.hpp"
 #include "tessaro/text_state.hpp"
@@ -35,12 +36,13 @@ struct FontFile {
 futures::Async<FontFile> read_font_file(std::string file_name) {
   auto path = co_await path_finder::find_asset(std::string(kFontAssetFolder), std::move(file_name));
   if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
+  const std::string reading = path_finder::reading_asset(path.value());
   auto file = co_await diskwhisk::File::open(path.value().string());
-  if (!file) platform::fatal_error_value(platform::debug_string(file.error()));
+  if (!file) platform::fatal_error_value(platform::debug_string(file.error()) + reading);
   auto metadata = co_await file.value().metadata();
-  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()));
+  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()) + reading);
   auto bytes = co_await file.value().read(metadata.value().len());
-  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()));
+  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()) + reading);
   co_return FontFile{path.value().string(), std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value())};
 }
 
@@ -49,7 +51,8 @@ futures::Async<FontFile> read_font_file(std::string file_name) {
 void require_usable_program_faces(const FontSystem& fonts, const std::array<std::string, 3>& paths) {
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!fonts.face(static_cast<uint16_t>(i)).usable()) {
-      platform::fatal("the font file '" + paths[i] + "' is not a font that can be read (damaged or not OpenType)");
+      platform::fatal("the font file '" + platform::utf8_lossy(paths[i]) +
+                      "' is not a font that can be read (damaged or not OpenType)");
     }
   }
 }

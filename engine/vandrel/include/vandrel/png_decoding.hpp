@@ -19,9 +19,9 @@
 // a refused colour type or bit depth; a file the decoder cannot read stops earlier.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "platform/debug_format.hpp"
 #include "platform/result.hpp"
@@ -74,10 +74,7 @@ inline constexpr uint64_t kMaxFrameBytes = uint64_t{1} << 30;
 
 platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_t> file);
 
-// " reading '<file>'": what the loader's stops add to an error, so that they say which file it was.
-std::string reading_file(std::string_view file);
-
 // Ends the program with the refusal's fatal message, which names `file`, the path it was read from.
-[[noreturn]] void stop_on_refusal(const PngRefusal& refusal, std::string_view file);
+[[noreturn]] void stop_on_refusal(const PngRefusal& refusal, const std::filesystem::path& file);
 
 }  // namespace vandrel
