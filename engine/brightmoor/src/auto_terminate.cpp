@@ -51,7 +51,13 @@ void auto_terminate_after(AutoTerminateTimer timer) {
   // What stdio holds goes first, then the line in one write.
   std::fflush(stdout);
   platform::write_to_stdout("AUTO_TERMINATE: Terminating after " + std::to_string(timer.seconds) + " seconds\n");
-  ::_exit(0);
+  end_process(0);
+}
+
+void end_process(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::_exit(status);
 }
 
 void start_auto_terminate_thread(uint64_t seconds) {

@@ -55,12 +55,15 @@ futures::Async<futures::Unit> systems_task(std::optional<uint64_t> auto_terminat
 
 void log_start_up_failure(const CreateError& error) { ledgerline::error("Failed to create systems: ", error); }
 
+void end_after_failed_start_up(const CreateError& error) {
+  log_start_up_failure(error);
+  // Without a window or a GPU engine nothing can ever be shown: end rather than run on empty.
+  end_process(kStartUpFailureStatus);
+}
+
 futures::Async<futures::Unit> systems_non_send_task(std::optional<uint64_t> auto_terminate) {
   platform::Result<StartUp, CreateError> created = co_await create_systems(auto_terminate);
-  if (!created) {
-    log_start_up_failure(created.error());
-    co_return futures::Unit{};
-  }
+  if (!created) end_after_failed_start_up(created.error());
   // Kept, never released: the window, engine and port live as long as the process.
   new StartUp(std::move(created).value());
   co_return futures::Unit{};

@@ -36,6 +36,7 @@ namespace brightmoor::test_support {
 
 struct ProgramEnd {
   std::optional<int> exit_status;  // none: killed by a signal, or still running at the limit
+  std::optional<int> signal;       // the signal that ended it (a fatal stop aborts: SIGABRT)
   bool timed_out = false;
   std::string out;
   std::string err;
@@ -44,7 +45,8 @@ struct ProgramEnd {
 class RunningProgram {
  public:
   // Starts BRIGHTMOOR_PROGRAM with `arguments` in `working_directory`, its environment this process's
-  // plus `extra_environment` ("NAME=value" entries).
+  // plus `extra_environment` ("NAME=value" entries, which win over this process's own: "NAME=" empties
+  // a variable).
   RunningProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extra_environment = {},
                  const std::string& working_directory = BRIGHTMOOR_SOURCE_DIR) {
     std::vector<std::string> argv_text = {BRIGHTMOOR_PROGRAM};
@@ -104,6 +106,7 @@ class RunningProgram {
     }
     pid_ = -1;
     if (!end.timed_out && WIFEXITED(status)) end.exit_status = WEXITSTATUS(status);
+    if (!end.timed_out && WIFSIGNALED(status)) end.signal = WTERMSIG(status);
     end.out = read_file(out_path());
     end.err = read_file(err_path());
     return end;

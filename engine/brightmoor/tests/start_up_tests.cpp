@@ -55,5 +55,14 @@ TEST(StartUpTest, AFailedStartUpIsLoggedOnceAsAnErrorRecord) {
   EXPECT_EQ(written, line + "\n");
 }
 
+// Left running, the process would hold no window and show nothing for ever.
+TEST(StartUpDeathTest, AFailedStartUpEndsTheProcessWithStatusOneAfterItsRecord) {
+  const CreateError error{frescoline::MiddlewareError::view(
+      frescoline::Error{frescoline::BackendError::create_surface({"no X11 surface"})})};
+  EXPECT_EXIT(end_after_failed_start_up(error), testing::ExitedWithCode(1),
+              "ERROR: engine/brightmoor/src/start_up.cpp:.*\\] Failed to create systems: "
+              "CreateError\\(View\\(.*no X11 surface");
+}
+
 }  // namespace
 }  // namespace brightmoor

@@ -62,6 +62,8 @@ futures::Async<AssetPathResult> resolve_asset_path(fs::path assets_directory, st
                                          "Neither '" + shown(namespaced) + "' nor '" + shown(fallback) + "' exist"});
 }
 
+std::string reading_asset(const fs::path& found) { return " reading '" + shown(found) + "'"; }
+
 futures::Async<AssetPathResult> find_asset(std::string component, std::string file) {
   // The system resolves the relative candidates against the working directory of the moment.
   const fs::path relative_candidates[] = {"assets", fs::path("..") / "assets", fs::path("..") / ".." / "assets"};

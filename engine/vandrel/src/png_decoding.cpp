@@ -7,6 +7,8 @@
 
 #include "platform/fatal.hpp"
 #include "platform/stderr.hpp"
+#include "path_finder/find_asset.hpp"
+#include "platform/utf8_lossy.hpp"
 #include "png_reader.hpp"
 
 namespace vandrel {
@@ -152,18 +154,19 @@ platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_
   return PngImage{std::move(pixels), static_cast<uint16_t>(output.width)};
 }
 
-void stop_on_refusal(const PngRefusal& refusal) {
+void stop_on_refusal(const PngRefusal& refusal, const std::filesystem::path& file) {
+  const std::string texture = "the texture '" + platform::utf8_lossy(file.native()) + "'";
   switch (refusal.kind) {
     case PngRefusal::Kind::Decoding:
-      platform::fatal_error_value("DecodingError(" + platform::debug_string(refusal.found) + ")");
+      platform::fatal_error_value("DecodingError(" + platform::debug_string(refusal.found) + ")" + path_finder::reading_asset(file));
     case PngRefusal::Kind::FrameSizeOverflow:
       platform::fatal_missing_value();
     case PngRefusal::Kind::BitDepth:
-      platform::fatal_assert_eq(refusal.found, refusal.required, "a texture has 8 bits per sample");
+      platform::fatal_assert_eq(refusal.found, refusal.required, texture + " has 8 bits per sample");
     case PngRefusal::Kind::ColorType:
-      platform::fatal_assert_eq(refusal.found, refusal.required, "a texture is RGBA");
+      platform::fatal_assert_eq(refusal.found, refusal.required, texture + " is RGBA");
     case PngRefusal::Kind::WidthTooLarge:
-      platform::fatal_error_value("TryFromIntError(" + refusal.found + " does not fit in 16 bits)");
+      platform::fatal_error_value("TryFromIntError(" + refusal.found + " does not fit in 16 bits)" + path_finder::reading_asset(file));
   }
   platform::fatal_unreachable("unknown PNG refusal");
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,15 @@ TEST_F(LoadPngTextureDeathTest, EveryFailureIsAFatalStopThatSaysWhy) {
   assets_.write_file("assets/vandrel/rgb.png",
                      text_of(pngwrite::encode_png({2, 2, pngwrite::ColorType::Rgb, 8, false, {}}, std::vector<uint8_t>(12, 7))));
   EXPECT_DEATH(futures::block_on(load_png_texture("rgb.png")),
-               "assertion `left == right` failed: a texture is RGBA\n  left: Rgb\n right: Rgba");
+               "assertion `left == right` failed: the texture 'assets/vandrel/rgb.png' is RGBA\n  left: Rgb\n right: Rgba");
   assets_.write_file("assets/vandrel/short.png", "\x89PNG\r\n");
   EXPECT_DEATH(futures::block_on(load_png_texture("short.png")),
-               "called `Result::unwrap\\(\\)` on an `Err` value: DecodingError\\(");
+               "called `Result::unwrap\\(\\)` on an `Err` value: DecodingError\\(\"unexpected end of file\"\\) "
+               "reading 'assets/vandrel/short.png'");
+  // Found, but a folder: the read fails with the system's error.
+  std::filesystem::create_directories(assets_.path() / "assets" / "vandrel" / "folder.png");
+  EXPECT_DEATH(futures::block_on(load_png_texture("folder.png")),
+               "called `Result::unwrap\\(\\)` on an `Err` value: .*Is a directory.* reading 'assets/vandrel/folder.png'");
 }
 
 }  // namespace

@@ -177,16 +177,21 @@ TEST(PngDecodingTest, AnImageWiderThanSixteenBitsIsRefusedAfterDecoding) {
   EXPECT_EQ(decoded.result.error().found, "70000");
 }
 
-TEST(PngDecodingDeathTest, EachRefusalStopsWithItsMessage) {
-  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::ColorType, "Rgb", "Rgba"}),
-               "assertion `left == right` failed: a texture is RGBA\n  left: Rgb\n right: Rgba");
-  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::BitDepth, "Sixteen", "Eight"}),
-               "assertion `left == right` failed: a texture has 8 bits per sample\n  left: Sixteen\n right: Eight");
-  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::Decoding, "Not a PNG file", ""}),
-               "called `Result::unwrap\\(\\)` on an `Err` value: DecodingError\\(\"Not a PNG file\"\\)");
-  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::FrameSizeOverflow, "", ""}), "called `Option::unwrap\\(\\)` on a `None` value");
-  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::WidthTooLarge, "70000", ""}),
-               "called `Result::unwrap\\(\\)` on an `Err` value: TryFromIntError");
+TEST(PngDecodingDeathTest, EachRefusalStopsWithItsMessageNamingTheFile) {
+  const std::string file = "assets/vandrel/road.png";
+  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::ColorType, "Rgb", "Rgba"}, file),
+               "assertion `left == right` failed: the texture 'assets/vandrel/road.png' is RGBA\n  left: Rgb\n right: Rgba");
+  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::BitDepth, "Sixteen", "Eight"}, file),
+               "assertion `left == right` failed: the texture 'assets/vandrel/road.png' has 8 bits per sample\n"
+               "  left: Sixteen\n right: Eight");
+  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::Decoding, "Not a PNG file", ""}, file),
+               "called `Result::unwrap\\(\\)` on an `Err` value: DecodingError\\(\"Not a PNG file\"\\) reading "
+               "'assets/vandrel/road.png'");
+  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::FrameSizeOverflow, "", ""}, file),
+               "called `Option::unwrap\\(\\)` on a `None` value");
+  EXPECT_DEATH(stop_on_refusal({PngRefusal::Kind::WidthTooLarge, "70000", ""}, file),
+               "called `Result::unwrap\\(\\)` on an `Err` value: TryFromIntError\\(70000 does not fit in 16 bits\\) "
+               "reading 'assets/vandrel/road.png'");
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST(DeviceSetupDeathTest, WithoutAVulkanDriverTheAdapterRequestFailsWithAReason
         std::fprintf(stderr, "%s\n", adapter.error().message.c_str());
         std::exit(0);
       },
-      ::testing::ExitedWithCode(0), "no Vulkan adapter: ");
+      ::testing::ExitedWithCode(0), "no Vulkan adapter: .*; install a Vulkan driver and the Vulkan loader "
+                                    "\\(./scripts/setup.sh installs libvulkan1 and Mesa's lavapipe");
 }
 
 TEST(DeviceSetupDeathTest, InvalidWgslStopsWithTheLibrarysReport) {

@@ -8,6 +8,7 @@
 #include "path_finder/find_asset.hpp"
 #include "platform/debug_format.hpp"
 #include "platform/fatal.hpp"
+#include "platform/utf8_lossy.hpp"
 #include "tessaro/font_roles.hpp"
 #include "tessaro/locale.hpp"
 #include "tessaro/text_state.hpp"
@@ -25,30 +26,53 @@ namespace tessaro {
 
 namespace {
 
-// The bytes of one font file; every failure is fatal.
-futures::Async<FontSource> read_font_file(std::string file_name) {
+// One font file as read: where it was found and its bytes.
+struct FontFile {
+  std::string path;
+  FontSource bytes;
+};
+
+// Reads one font file whole; every failure is fatal.
+futures::Async<FontFile> read_font_file(std::string file_name) {
   auto path = co_await path_finder::find_asset(std::string(kFontAssetFolder), std::move(file_name));
   if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
+  const std::string reading = path_finder::reading_asset(path.value());
   auto file = co_await diskwhisk::File::open(path.value().string());
-  if (!file) platform::fatal_error_value(platform::debug_string(file.error()));
+  if (!file) platform::fatal_error_value(platform::debug_string(file.error()) + reading);
   auto metadata = co_await file.value().metadata();
-  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()));
+  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()) + reading);
   auto bytes = co_await file.value().read(metadata.value().len());
-  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()));
-  co_return std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value());
+  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()) + reading);
+  co_return FontFile{path.value().string(), std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value())};
+}
+
+// A program face that FreeType or HarfBuzz cannot read would leave its role drawn in some other face,
+// or in none: the program stops instead, naming the file.
+void require_usable_program_faces(const FontSystem& fonts, const std::array<std::string, 3>& paths) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!fonts.face(static_cast<uint16_t>(i)).usable()) {
+      platform::fatal("the font file '" + platform::utf8_lossy(paths[i]) +
+                      "' is not a font that can be read (damaged or not OpenType)");
+    }
+  }
 }
 
 futures::Async<futures::Unit> load(std::shared_ptr<headline::SharedFontSystem> handle) {
   std::array<FontSource, 3> sources;
+  std::array<std::string, 3> paths;
   {
     // Dropping the step while it waits ends the interval too.
     auto interval = ledgerline::PerfwarnInterval::begin("Loading fonts serially");
     for (size_t i = 0; i < kFontRoles.size(); ++i) {
-      sources[i] = co_await read_font_file(std::string(kFontRoles[i].file_name));
+      FontFile file = co_await read_font_file(std::string(kFontRoles[i].file_name));
+      paths[i] = std::move(file.path);
+      sources[i] = std::move(file.bytes);
     }
     std::move(interval).end();
   }
-  auto state = std::make_shared<headline::TextState>(FontSystem::create(std::move(sources), preferred_locale()));
+  std::unique_ptr<FontSystem> fonts = FontSystem::create(std::move(sources), preferred_locale());
+  require_usable_program_faces(*fonts, paths);
+  auto state = std::make_shared<headline::TextState>(std::move(fonts));
   handle->lock().context().text_state = std::move(state);
   co_return futures::Unit{};
 }

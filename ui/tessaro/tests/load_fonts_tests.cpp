@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,47 @@ TEST(LoadFontsDeathTest, AMissingFontFileIsFatalThoughTheOthersWereRead) {
       },
       "called `Result::unwrap\\(\\)` on an `Err` value: FileNotFound\\(\"Neither "
       "'../../assets/tessaro/PostGrotesk-Bold.otf' nor '../../assets/PostGrotesk-Bold.otf' exist\"\\)");
+}
+
+// A font file that is there but cannot be used would leave its role drawn in another face, or none.
+TEST(LoadFontsDeathTest, AFontFileThatCannotBeReadOrUsedIsFatalNamingIt) {
+  std::ifstream original(testing::kSourceRoot / "assets" / "tessaro" / "PostGrotesk-Book.otf", std::ios::binary);
+  const std::string font{std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()};
+  ASSERT_GT(font.size(), 1000u);
+  const std::string no_font = "the font file 'assets/tessaro/PostGrotesk-Book.otf' is not a font that can be read";
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // none: a folder in the file's place
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "", no_font},
+      {"a PNG under the font's name", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\0'), no_font},
+      {"the table directory alone", font.substr(0, 200), no_font},
+      {"the first half", font.substr(0, font.size() / 2), no_font},
+      {"a folder", std::nullopt,
+       "called `Result::unwrap\\(\\)` on an `Err` value: .*Is a directory.* reading "
+       "'assets/tessaro/PostGrotesk-Book.otf'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchAssets assets({{"IBMPlexMono-Text.otf", "tessaro"}, {"PostGrotesk-Bold.otf", "tessaro"}});
+    const fs::path book = assets.root() / "assets" / "tessaro" / "PostGrotesk-Book.otf";
+    if (c.bytes) {
+      std::ofstream(book, std::ios::binary) << *c.bytes;
+    } else {
+      fs::create_directory(book);
+    }
+    EXPECT_DEATH(
+        {
+          WorkingDirectory in_scratch(assets.root());
+          auto shared = empty_shared();
+          headline::PrepareList list(shared);
+          text_view().prepare(list);
+          run_steps(list);
+        },
+        c.message);
+  }
 }
 
 TEST(LoadFontsDeathTest, AnEndedStepPolledAgainAndAStateStillSharedAreFatal) {

@@ -30,6 +30,11 @@ void sleep_for_whole(Delay delay);
 // runs under the threads that are still working.
 [[noreturn]] void auto_terminate_after(AutoTerminateTimer timer);
 
+// Ends the process at once with `status` after flushing what stdio holds: no static destructor runs
+// under the threads that are still working. The timer leaves through it, and so does a start-up
+// that failed.
+[[noreturn]] void end_process(int status);
+
 // Starts the detached "auto-terminate thread" (2 MiB of stack). A thread the system will not start
 // is a fatal stop.
 void start_auto_terminate_thread(uint64_t seconds);

@@ -5,8 +5,9 @@
 //                   executor, the task "Systems" spawned on it, then the thread ends
 //   "Systems"       on a pool worker: the task "Systems (non-Send)" on the thread's static
 //                   executor, which on a worker is the static last resort, run in place
-//   "Systems (non-Send)"  create_systems, and one ERROR record "Failed to create systems: ..." if
-//                   it fails; what it made is kept for the life of the process
+//   "Systems (non-Send)"  create_systems, and if it fails one ERROR record "Failed to create
+//                   systems: ..." and the process's end with status 1; what it made is kept for
+//                   the life of the process
 //
 // create_systems builds, in order: the 640 x 480 window, its surface and size, the GPU engine on a
 // view of that surface with the camera at (200, 175, 550), a copy of the main port's reporter, the
@@ -78,5 +79,9 @@ futures::Async<platform::Result<StartUp, CreateError>> create_systems(std::optio
 
 // The ERROR record of a failed start-up: "Failed to create systems: " and the error's debug text.
 void log_start_up_failure(const CreateError& error);
+
+// A failed start-up: its ERROR record, then the process ends with kStartUpFailureStatus.
+inline constexpr int kStartUpFailureStatus = 1;
+[[noreturn]] void end_after_failed_start_up(const CreateError& error);
 
 }  // namespace brightmoor

@@ -31,4 +31,8 @@ futures::Async<AssetPathResult> find_asset(std::string component, std::string fi
 futures::Async<AssetPathResult> resolve_asset_path(std::filesystem::path assets_directory, std::string component,
                                                    std::string file);
 
+// " reading '<path>'" (invalid UTF-8 shown as U+FFFD): what a loader adds to the error with which it
+// stops, so that the stop names the asset file it was reading.
+std::string reading_asset(const std::filesystem::path& found);
+
 }  // namespace path_finder

@@ -19,6 +19,7 @@
 // a refused colour type or bit depth; a file the decoder cannot read stops earlier.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -73,7 +74,7 @@ inline constexpr uint64_t kMaxFrameBytes = uint64_t{1} << 30;
 
 platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_t> file);
 
-// Ends the program with the refusal's fatal message.
-[[noreturn]] void stop_on_refusal(const PngRefusal& refusal);
+// Ends the program with the refusal's fatal message, which names `file`, the path it was read from.
+[[noreturn]] void stop_on_refusal(const PngRefusal& refusal, const std::filesystem::path& file);
 
 }  // namespace vandrel

@@ -70,7 +70,7 @@ Owned<imp::Instance> shared_instance(const EntryPoint& entry_point) {
 // The library answers an adapter request inside the call; the future is ready at its first poll.
 futures::Async<AdapterCell> request_adapter(imp::Instance instance, imp::Surface compatible_surface) {
   auto adapter = imp::request_vulkan_adapter(instance, compatible_surface);
-  if (!adapter) platform::fatal("failed to find a GPU adapter: " + adapter.error().message);
+  if (!adapter) platform::fatal_error_value(adapter.error().message);
   co_return AdapterCell::create(std::move(adapter).value());
 }
 

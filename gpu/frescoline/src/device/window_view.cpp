@@ -25,7 +25,10 @@ class ShellSurfaceOfWindow final : public ShellSurface {
       case PANEWRIGHT_HOST_SURFACE_WAYLAND:
         return {NativeSurfaceHandles::Kind::Wayland, handles.display, 0, handles.wayland_surface};
       default:
-        platform::fatal("the window's surface is neither X11 nor Wayland: the GPU layer cannot draw into it");
+        // What SDL falls back to without a display server (its offscreen driver, say).
+        platform::fatal(
+            "the window's surface is neither X11 nor Wayland: the GPU layer cannot draw into it (is there a display? "
+            "set DISPLAY or WAYLAND_DISPLAY, or run under xvfb-run)");
     }
   }
 

@@ -10,6 +10,11 @@
 namespace frescoline::imp {
 namespace {
 
+// What a machine without a usable Vulkan driver needs.
+constexpr const char* kVulkanDriverAdvice =
+    "install a Vulkan driver and the Vulkan loader (./scripts/setup.sh installs libvulkan1 and Mesa's lavapipe, "
+    "which needs no GPU)";
+
 // The library may let several futures wait at once; the program waits on one at a time.
 constexpr size_t kTimedWaitAnyMaxCount = 64;
 
@@ -107,14 +112,15 @@ platform::Result<Owned<Adapter>, AdapterRequestError> request_vulkan_adapter(Ins
       });
 
   if (answer.status != RequestAdapterStatus::Success || !answer.object) {
-    return platform::Err(AdapterRequestError{answer.status, "no Vulkan adapter: " + answer.message});
+    return platform::Err(
+        AdapterRequestError{answer.status, "no Vulkan adapter: " + answer.message + "; " + kVulkanDriverAdvice});
   }
   BackendType backend = describe_adapter(answer.object.get()).backend;
   if (backend != BackendType::Vulkan) {
-    return platform::Err(AdapterRequestError{
-        RequestAdapterStatus::Unavailable,
-        std::string("no Vulkan adapter: the library offered its ") + backend_name(backend) +
-            " adapter, which is refused (without a GPU driver, ./scripts/setup.sh installs Mesa's lavapipe)"});
+    return platform::Err(AdapterRequestError{RequestAdapterStatus::Unavailable,
+                                             std::string("no Vulkan adapter: the library offered its ") +
+                                                 backend_name(backend) + " adapter, which is refused; " +
+                                                 kVulkanDriverAdvice});
   }
   return std::move(answer.object);
 }

@@ -5,7 +5,8 @@
 // glyph cache as the text state of the shared drawing state.
 //
 // A font file that cannot be found, opened or read is a fatal stop ("called `Result::unwrap()` on an
-// `Err` value: ..." with the error). Polling the step after it ended is fatal too ("`async fn`
+// `Err` value: ..." with the error); so is a file that is read but is no font FreeType and HarfBuzz
+// can use (damaged, truncated, empty), with a line naming the file. Polling the step after it ended is fatal too ("`async fn`
 // resumed after completion").
 
 #include <memory>
