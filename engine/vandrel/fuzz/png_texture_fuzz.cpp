@@ -22,7 +22,7 @@ void check(bool holds, const char* what) {
   if (!holds) platform::fatal(std::string("png texture fuzz: ") + what);
 }
 
-// The fields of the header chunk, which a readable file has first, right after the signature.
+// The fields of the header chunk.
 struct Header {
   uint32_t width;
   uint32_t height;
@@ -34,13 +34,20 @@ uint32_t big_endian_at(std::span<const uint8_t> bytes, size_t at) {
   return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
+// The first header chunk behind the signature. The decoder passes over ancillary chunks that come
+// before it, so the walk does too: each chunk is its length, type, data and checksum.
 std::optional<Header> header_of(std::span<const uint8_t> file) {
-  constexpr uint8_t kSignatureThenHeader[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  if (file.size() < sizeof kSignatureThenHeader + 13 ||
-      std::memcmp(file.data(), kSignatureThenHeader, sizeof kSignatureThenHeader) != 0) {
-    return std::nullopt;
+  constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() < sizeof kSignature || std::memcmp(file.data(), kSignature, sizeof kSignature) != 0) return std::nullopt;
+  for (uint64_t at = sizeof kSignature; at + 8 <= file.size();) {
+    const uint32_t length = big_endian_at(file, at);
+    if (std::memcmp(file.data() + at + 4, "IHDR", 4) == 0) {
+      if (length != 13 || at + 8 + 13 > file.size()) return std::nullopt;
+      return Header{big_endian_at(file, at + 8), big_endian_at(file, at + 12), file[at + 16], file[at + 17]};
+    }
+    at += uint64_t{12} + length;
   }
-  return Header{big_endian_at(file, 16), big_endian_at(file, 20), file[24], file[25]};
+  return std::nullopt;
 }
 
 constexpr uint8_t kRgbaColorType = 6;
@@ -53,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Header> header = header_of(file);
   if (decoded) {
     const vandrel::PngImage& image = decoded.value();
-    check(header.has_value(), "an image from bytes without a header chunk first");
+    check(header.has_value(), "an image from bytes without a header chunk");
     check(header->bit_depth == 8 && header->color_type == kRgbaColorType, "an image from a header that is not 8-bit RGBA");
     check(image.width == header->width && image.width > 0, "an image whose width is not the header's");
     check(image.pixels.size() == uint64_t{header->width} * header->height, "an image without width x height pixels");

@@ -138,21 +138,22 @@ TEST(PngDecodingTest, TruncatedAndForeignBytesAreRefusedWithTheDecodersMessage) 
   EXPECT_TRUE(foreign.lines.empty());
 }
 
-TEST(PngDecodingTest, AHeaderPromisingMoreThanTheLimitIsRefusedBeforeAnyAllocation) {
-  Decoded decoded = decode(header_only_png(100000, 100000));
-  ASSERT_FALSE(decoded.result);
-  EXPECT_EQ(decoded.result.error().kind, PngRefusal::Kind::Decoding);
-  EXPECT_THAT(decoded.result.error().found, HasSubstr("image too large"));
-  EXPECT_THAT(decoded.lines, ElementsAre("expected bytes 40000000000", "output color type (Rgba, Eight)"));
-}
-
-TEST(PngDecodingTest, AHeaderPromisingMoreThanItsFileCanInflateToIsRefusedBeforeAnyAllocation) {
-  // 45 bytes that promise a 64 MiB frame.
-  Decoded promise = decode(header_only_png(4096, 4096));
-  ASSERT_FALSE(promise.result);
-  EXPECT_EQ(promise.result.error().kind, PngRefusal::Kind::Decoding);
-  EXPECT_THAT(promise.result.error().found, HasSubstr("image data too short"));
-  EXPECT_THAT(promise.lines, ElementsAre("expected bytes 67108864", "output color type (Rgba, Eight)"));
+TEST(PngDecodingTest, AHeaderPromisingMoreThanTheDecoderTakesIsRefusedBeforeAnyAllocation) {
+  struct Case {
+    uint32_t side;
+    std::string message;
+    std::string expected_bytes;
+  };
+  // 45-byte files: the first promises more than the decoder's limit, the second a 64 MiB frame.
+  const Case cases[] = {{100000, "image too large", "expected bytes 40000000000"},
+                        {4096, "image data too short", "expected bytes 67108864"}};
+  for (const Case& c : cases) {
+    Decoded decoded = decode(header_only_png(c.side, c.side));
+    ASSERT_FALSE(decoded.result) << c.side;
+    EXPECT_EQ(decoded.result.error().kind, PngRefusal::Kind::Decoding) << c.side;
+    EXPECT_THAT(decoded.result.error().found, HasSubstr(c.message)) << c.side;
+    EXPECT_THAT(decoded.lines, ElementsAre(c.expected_bytes, "output color type (Rgba, Eight)")) << c.side;
+  }
 
   // A real image that compresses about as well as deflate can (a thousand to one) still decodes.
   const std::vector<uint8_t> blank = pngwrite::encode_rgba8(1024, 1024, std::vector<uint8_t>(1024 * 1024 * 4, 0));
