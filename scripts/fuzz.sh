@@ -2,7 +2,8 @@
 # fuzz.sh <target> [libFuzzer arguments...]: builds one fuzz target with clang 16's libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer under build/fuzz, then runs it seeded with the
 # target's committed corpus. Inputs it finds go to build/fuzz/corpus/<target>, crashes to
-# build/fuzz/crashes/<target>/. Targets: burrowcast_frame_reader_fuzz, burrowcast_answer_frame_fuzz.
+# build/fuzz/crashes/<target>/. Targets: burrowcast_frame_reader_fuzz, burrowcast_answer_frame_fuzz,
+# vandrel_png_texture_fuzz, headline_markup_fuzz.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:?"usage: fuzz.sh <target> [libFuzzer arguments...]"}

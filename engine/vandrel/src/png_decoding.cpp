@@ -112,6 +112,11 @@ platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_
                                                    " bytes, more than the decoder's limit of " +
                                                    std::to_string(kMaxFrameBytes));
   }
+  if (frame_bytes / kMaxInflateRatio > file.size()) {
+    return refusal(PngRefusal::Kind::Decoding, "image data too short: its frame needs " + std::to_string(frame_bytes) +
+                                                   " bytes, more than a file of " + std::to_string(file.size()) +
+                                                   " bytes holds");
+  }
 
   std::vector<uint8_t> buffer(frame_bytes, 0);
   std::vector<png_bytep> rows(info.height);

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <sstream>
 #include <string>
@@ -139,35 +138,29 @@ TEST(PngDecodingTest, TruncatedAndForeignBytesAreRefusedWithTheDecodersMessage) 
   EXPECT_TRUE(foreign.lines.empty());
 }
 
-// A header that promises a huge image, followed by an empty image data chunk.
-std::vector<uint8_t> header_only_png(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [&file](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(v >> shift));
+TEST(PngDecodingTest, AHeaderPromisingMoreThanTheDecoderTakesIsRefusedBeforeAnyAllocation) {
+  struct Case {
+    uint32_t side;
+    std::string message;
+    std::string expected_bytes;
   };
-  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-    put32(static_cast<uint32_t>(data.size()));
-    const size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    put32(static_cast<uint32_t>(crc32(0, file.data() + start, static_cast<uInt>(file.size() - start))));
-  };
-  std::vector<uint8_t> ihdr;
-  for (uint32_t v : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
+  // 45-byte files: the first promises more than the decoder's limit, the second a 64 MiB frame.
+  const Case cases[] = {{100000, "image too large", "expected bytes 40000000000"},
+                        {4096, "image data too short", "expected bytes 67108864"}};
+  for (const Case& c : cases) {
+    Decoded decoded = decode(header_only_png(c.side, c.side));
+    ASSERT_FALSE(decoded.result) << c.side;
+    EXPECT_EQ(decoded.result.error().kind, PngRefusal::Kind::Decoding) << c.side;
+    EXPECT_THAT(decoded.result.error().found, HasSubstr(c.message)) << c.side;
+    EXPECT_THAT(decoded.lines, ElementsAre(c.expected_bytes, "output color type (Rgba, Eight)")) << c.side;
   }
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
-  chunk("IHDR", ihdr);
-  chunk("IDAT", {});
-  return file;
-}
 
-TEST(PngDecodingTest, AHeaderPromisingMoreThanTheLimitIsRefusedBeforeAnyAllocation) {
-  Decoded decoded = decode(header_only_png(100000, 100000));
-  ASSERT_FALSE(decoded.result);
-  EXPECT_EQ(decoded.result.error().kind, PngRefusal::Kind::Decoding);
-  EXPECT_THAT(decoded.result.error().found, HasSubstr("image too large"));
-  EXPECT_THAT(decoded.lines, ElementsAre("expected bytes 40000000000", "output color type (Rgba, Eight)"));
+  // A real image that compresses about as well as deflate can (a thousand to one) still decodes.
+  const std::vector<uint8_t> blank = pngwrite::encode_rgba8(1024, 1024, std::vector<uint8_t>(1024 * 1024 * 4, 0));
+  EXPECT_GT(size_t{1024} * 1024 * 4, blank.size() * kMaxInflateRatio * 9 / 10) << "the image compresses less than the test assumes";
+  Decoded decoded = decode(blank);
+  ASSERT_TRUE(decoded.result) << decoded.result.error().found;
+  EXPECT_EQ(decoded.result.value().pixels.size(), 1024u * 1024u);
 }
 
 TEST(PngDecodingTest, AnImageWiderThanSixteenBitsIsRefusedAfterDecoding) {

@@ -77,51 +77,80 @@ struct SetFont {
 };
 using Command = std::variant<SmallCaps, SetColor, SetSize, ScaleSizeSmall, SetFont>;
 
-[[noreturn]] void unknown_command(std::string_view command) {
-  platform::fatal("unknown command: " + std::string(command));
+template <class T>
+using Parsed = platform::Result<T, MarkupError>;
+
+platform::Err<MarkupError> failure(std::string message) { return platform::Err(MarkupError{std::move(message)}); }
+
+// A colour value, none when the pieces are used up, or the sentence a bad piece stops with.
+Parsed<std::optional<uint8_t>> read_color_component(std::span<const std::string_view>& pieces) {
+  if (pieces.empty()) return std::optional<uint8_t>();
+  std::string_view piece = pieces.front();
+  pieces = pieces.subspan(1);
+  std::string_view digits = piece.starts_with('+') ? piece.substr(1) : piece;
+  const char* error = nullptr;
+  unsigned value = 0;
+  if (piece.empty()) error = "cannot parse integer from empty string";
+  for (char c : digits) {
+    if (error) break;
+    if (!is_digit(c)) error = "invalid digit found in string";
+    else if ((value = value * 10 + static_cast<unsigned>(c - '0')) > 255) error = "number too large to fit in target type";
+  }
+  if (!error && digits.empty()) error = "invalid digit found in string";
+  if (error) return failure(std::string("color command must have 4 comma-separated u8 values: ") + error);
+  return std::optional<uint8_t>(static_cast<uint8_t>(value));
 }
 
-std::string_view required_argument(std::string_view command, std::string_view missing_message) {
+Parsed<std::string_view> required_argument(std::string_view command, std::string_view missing_message) {
   std::optional<std::string_view> argument = command_argument(command);
-  if (!argument) platform::fatal(missing_message);
+  if (!argument) return failure(std::string(missing_message));
   return *argument;
 }
 
-Command parse_color_command(std::string_view command) {
-  std::vector<std::string_view> pieces = split(required_argument(command, "color command must have an argument"), ',');
+Parsed<Command> parse_color_command(std::string_view command) {
+  Parsed<std::string_view> argument = required_argument(command, "color command must have an argument");
+  if (!argument) return platform::Err(std::move(argument).error());
+  std::vector<std::string_view> pieces = split(argument.value(), ',');
   // Every piece must parse, also those past the fourth, which are then ignored.
   std::vector<uint8_t> values;
   std::span<const std::string_view> rest(pieces);
-  while (std::optional<uint8_t> value = parse_color_component(rest)) values.push_back(*value);
+  for (;;) {
+    Parsed<std::optional<uint8_t>> value = read_color_component(rest);
+    if (!value) return platform::Err(std::move(value).error());
+    if (!value.value()) break;
+    values.push_back(*value.value());
+  }
   if (values.size() < 4) {
-    platform::fatal("color command must have 4 comma-separated u8 values: found " + std::to_string(values.size()));
+    return failure("color command must have 4 comma-separated u8 values: found " + std::to_string(values.size()));
   }
   uint32_t red = values[0], green = values[1], blue = values[2], alpha = values[3];
-  return SetColor{alpha << 24 | red << 16 | green << 8 | blue};
+  return Command(SetColor{alpha << 24 | red << 16 | green << 8 | blue});
 }
 
-Command parse_size_command(std::string_view command) {
-  std::string_view argument = required_argument(command, "size command must have an argument");
-  if (std::optional<float> size = parse_float(argument)) return SetSize{*size};
-  if (argument == "small") return ScaleSizeSmall{};
-  platform::fatal("Unknown size specification: " + std::string(argument));
+Parsed<Command> parse_size_command(std::string_view command) {
+  Parsed<std::string_view> argument = required_argument(command, "size command must have an argument");
+  if (!argument) return platform::Err(std::move(argument).error());
+  if (std::optional<float> size = parse_float(argument.value())) return Command(SetSize{*size});
+  if (argument.value() == "small") return Command(ScaleSizeSmall{});
+  return failure("Unknown size specification: " + std::string(argument.value()));
 }
 
-Command parse_font_command(std::string_view command) {
-  std::string_view argument = required_argument(command, "font command must have an argument");
-  if (argument == "default") return SetFont{Font::Default};
-  if (argument == "bold") return SetFont{Font::Bold};
-  if (argument == "book") return SetFont{Font::Book};
-  platform::fatal("Unknown font name: " + std::string(argument));
+Parsed<Command> parse_font_command(std::string_view command) {
+  Parsed<std::string_view> argument = required_argument(command, "font command must have an argument");
+  if (!argument) return platform::Err(std::move(argument).error());
+  if (argument.value() == "default") return Command(SetFont{Font::Default});
+  if (argument.value() == "bold") return Command(SetFont{Font::Bold});
+  if (argument.value() == "book") return Command(SetFont{Font::Book});
+  return failure("Unknown font name: " + std::string(argument.value()));
 }
 
-Command parse_command(std::string_view command) {
+Parsed<Command> parse_command(std::string_view command) {
   // Names other than "sc" match by prefix, in this order; a two-character command can only be "sc".
-  if (command == "sc") return SmallCaps{};
+  if (command == "sc") return Command(SmallCaps{});
   if (command.starts_with("color")) return parse_color_command(command);
   if (command.starts_with("size")) return parse_size_command(command);
   if (command.starts_with("font")) return parse_font_command(command);
-  unknown_command(command);
+  return failure("unknown command: " + std::string(command));
 }
 
 void apply(const Command& command, TextSpan& span) {
@@ -143,11 +172,12 @@ struct Group {
 
   // Ends the group: its command applies to every span, those of nested groups included. A group
   // without spans never looks at its command.
-  std::vector<TextSpan> close() {
+  Parsed<std::vector<TextSpan>> close() {
     drop_empty_last_span();
     if (command && !spans.empty()) {
-      Command parsed = parse_command(*command);
-      for (TextSpan& span : spans) apply(parsed, span);
+      Parsed<Command> parsed = parse_command(*command);
+      if (!parsed) return platform::Err(std::move(parsed).error());
+      for (TextSpan& span : spans) apply(parsed.value(), span);
     }
     return std::move(spans);
   }
@@ -156,24 +186,18 @@ struct Group {
 }  // namespace
 
 std::optional<uint8_t> parse_color_component(std::span<const std::string_view>& pieces) {
-  if (pieces.empty()) return std::nullopt;
-  std::string_view piece = pieces.front();
-  pieces = pieces.subspan(1);
-  std::string_view digits = piece.starts_with('+') ? piece.substr(1) : piece;
-  const char* error = nullptr;
-  unsigned value = 0;
-  if (piece.empty()) error = "cannot parse integer from empty string";
-  for (char c : digits) {
-    if (error) break;
-    if (!is_digit(c)) error = "invalid digit found in string";
-    else if ((value = value * 10 + static_cast<unsigned>(c - '0')) > 255) error = "number too large to fit in target type";
-  }
-  if (!error && digits.empty()) error = "invalid digit found in string";
-  if (error) platform::fatal(std::string("color command must have 4 comma-separated u8 values: ") + error);
-  return static_cast<uint8_t>(value);
+  Parsed<std::optional<uint8_t>> value = read_color_component(pieces);
+  if (!value) platform::fatal(value.error().message);
+  return value.value();
 }
 
 std::vector<TextSpan> parse_markup(std::string_view markup) {
+  Parsed<std::vector<TextSpan>> spans = try_parse_markup(markup);
+  if (!spans) platform::fatal(spans.error().message);
+  return std::move(spans).value();
+}
+
+platform::Result<std::vector<TextSpan>, MarkupError> try_parse_markup(std::string_view markup) {
   // Groups nest on an explicit stack, so deep nesting cannot exhaust the call stack.
   std::vector<Group> groups(1);
   while (!markup.empty()) {
@@ -190,9 +214,10 @@ std::vector<TextSpan> parse_markup(std::string_view markup) {
       group.drop_empty_last_span();
       groups.emplace_back();
     } else if (c == ']') {
-      std::vector<TextSpan> spans = group.close();
+      Parsed<std::vector<TextSpan>> closed = group.close();
       // At the top level an unmatched "]" ends the parse with what was built so far.
-      if (groups.size() == 1) return spans;
+      if (!closed || groups.size() == 1) return closed;
+      std::vector<TextSpan> spans = std::move(closed).value();
       groups.pop_back();
       Group& outer = groups.back();
       outer.spans.insert(outer.spans.end(), std::make_move_iterator(spans.begin()), std::make_move_iterator(spans.end()));
@@ -203,7 +228,7 @@ std::vector<TextSpan> parse_markup(std::string_view markup) {
       group.spans.back().text += c;
     }
   }
-  if (groups.size() > 1) platform::fatal("no matching `]`");
+  if (groups.size() > 1) return failure("no matching `]`");
   // A command still open at the top level is dropped.
   groups.back().drop_empty_last_span();
   return std::move(groups.back().spans);

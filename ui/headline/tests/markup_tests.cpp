@@ -100,7 +100,7 @@ struct FatalCase {
   std::string_view message;
 };
 
-TEST(ParseMarkupDeathTest, MalformedMarkupStopsWithItsMessage) {
+TEST(ParseMarkupDeathTest, MalformedMarkupStopsWithTheSentenceItIsReportedWith) {
   const FatalCase cases[] = {
       {"[abc", "no matching `]`"},
       {"a[b[c]", "no matching `]`"},
@@ -125,6 +125,12 @@ TEST(ParseMarkupDeathTest, MalformedMarkupStopsWithItsMessage) {
   };
   for (const FatalCase& c : cases) {
     EXPECT_DEATH(parse_markup(markup(c.markup)), regex_literal(c.message)) << c.markup;
+    // The reporting form gives the same sentence instead of stopping ("\n" above marks its end).
+    const auto reported = try_parse_markup(markup(c.markup));
+    ASSERT_FALSE(reported) << c.markup;
+    std::string_view sentence = c.message;
+    if (sentence.ends_with('\n')) sentence.remove_suffix(1);
+    EXPECT_EQ(reported.error().message, sentence) << c.markup;
   }
 }
 

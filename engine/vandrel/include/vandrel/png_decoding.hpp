@@ -72,6 +72,11 @@ struct PngRefusal {
 // The decoder's largest frame: a larger image is refused as not decodable, before any allocation.
 inline constexpr uint64_t kMaxFrameBytes = uint64_t{1} << 30;
 
+// Deflate's largest expansion: one byte of compressed data inflates to at most 1032 bytes. A frame
+// is no larger than its inflated image data, so a header that promises more than a file of n bytes
+// can inflate to is refused before the frame is allocated: a 60-byte file never costs a gigabyte.
+inline constexpr uint64_t kMaxInflateRatio = 1032;
+
 platform::Result<PngImage, PngRefusal> decode_png_texture(std::span<const uint8_t> file);
 
 // Ends the program with the refusal's fatal message, which names `file`, the path it was read from.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "headline/font.hpp"
+#include "platform/result.hpp"
 
 namespace headline {
 
@@ -35,8 +36,17 @@ struct TextSpan {
 inline const TextSpan kDefaultTextSpan{};
 
 // The spans of `markup` in order; none has empty text. A "]" without a matching "[" ends the parse
-// (the rest is ignored); a command still open at the end of the string is dropped.
+// (the rest is ignored); a command still open at the end of the string is dropped. Malformed markup
+// stops the program with the sentence try_parse_markup reports.
 std::vector<TextSpan> parse_markup(std::string_view markup);
+
+// Why markup could not be parsed: the sentence parse_markup stops with.
+struct MarkupError {
+  std::string message;
+};
+
+// parse_markup without the stop, for tools that read markup they did not write (the fuzzer).
+platform::Result<std::vector<TextSpan>, MarkupError> try_parse_markup(std::string_view markup);
 
 // One value of a colour argument: none when the pieces are used up, otherwise the next piece as a
 // decimal u8 (an optional "+", digits only). A piece that does not parse is a fatal stop.
