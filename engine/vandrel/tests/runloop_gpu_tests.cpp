@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <array>
 #include <cstring>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "futures/block_on.hpp"
 #include "noise/layered_noise.hpp"
 #include "testkit/counting_waker.hpp"
+#include "testkit/vulkan_driver.hpp"
 #include "vandrel/runloop.hpp"
 
 namespace {
@@ -40,8 +39,7 @@ struct RunLoopGpuTest : ::testing::Test {
   RunLoopGpuTest() {
     auto created = futures::block_on(frescoline::Engine::create(frescoline::View::offscreen({64, 64, 1.0}), {0, 0, 10}));
     if (!created) ADD_FAILURE() << platform::debug_string(created.error());
-    // Keeps the software driver mapped to the end, so that LeakSanitizer can name its allocations.
-    (void)::dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    testkit::keep_vulkan_driver_loaded();
     engine.emplace(std::move(created).value());
     const auto& gpu = engine->bound_device();
     geometry.emplace(futures::block_on(DynamicBuffer<WorldVertex>::create(
