@@ -175,7 +175,7 @@ TEST_F(ProxyThreadTest, HostileFramesAreAnsweredAndTheConnectionGoesOn) {
 }
 
 // Notifications from the server get no answer, so the flood is taken in without the server reading.
-TEST_F(ProxyThreadTest, AnswersAfterAFloodOfSmallFramesWithinASecond) {
+TEST_F(ProxyThreadTest, AnswersPromptlyAfterAFloodOfSmallFrames) {
   start();
   const std::string small = *encode_frame(R"({"jsonrpc":"2.0","method":"burrowcast/flood","params":")" + std::string(150, 'f') + R"("})");
   std::string flood;
