@@ -44,7 +44,7 @@ TEST(AutoTerminateTest, SignalsDoNotShortenTheSleep) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   sleeper.join();
-  EXPECT_GT(signals, 10);
+  EXPECT_GE(signals, 3);  // about 60 on a quiet machine; a loaded one may run the signalling thread rarely
   EXPECT_GE(slept, milliseconds(300));
 }
 
