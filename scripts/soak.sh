@@ -138,7 +138,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The server picks a free display itself and writes its number once it accepts connections.
-# shellcheck disable=SC2086  # the screen specification is several words
+# shellcheck disable=SC2086  # the screen option is several words
 Xvfb -displayfd 3 $XVFB_SCREEN -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do
