@@ -17,6 +17,7 @@
 #include "captured_stderr.hpp"
 #include "frescoline/pass_descriptor.hpp"
 #include "frescoline/view.hpp"
+#include "frescoline/work_done.hpp"
 #include "futures/block_on.hpp"
 #include "passes/road_vehicle_pass.hpp"
 #include "taskloom/executor_slots.hpp"
@@ -72,6 +73,9 @@ class MainPortTest : public testing::Test {
     reply_ = new SetUpReply(futures::block_on(std::move(reply)));
   }
   static void TearDownTestSuite() {
+    // A frame still on the GPU holds its passes' resources, and the device with them, until its
+    // work-done callback runs: let it finish, so that the device goes here and not during exit.
+    futures::block_on(frescoline::submitted_work_done(engine_->bound_device()));
     delete reply_;
     delete inspector_;
     delete set_up_output_;
@@ -157,6 +161,11 @@ TEST_F(MainPortTest, AfterAFrameTheWaitEndsAtOnceThroughTheCameraBoundThrice) {
   testkit::CountingWaker waker;
   auto wait = wait_for_binding_change(*port);
   EXPECT_TRUE(wait.poll(waker.waker()).is_ready());
+  // The frame uploaded the UI texture and held it until its GPU work was done; once that is done,
+  // the texture is free for the UI loop's next write at once.
+  futures::block_on(frescoline::submitted_work_done(port->bound_device()));
+  auto write = reply_->ui_pass.texture.access_write();
+  EXPECT_TRUE(write.poll(waker.waker()).is_ready());
 }
 
 // A port whose one pass binds only the vehicle's selection buffer: after a frame it is clean, so the

@@ -45,7 +45,9 @@ DevicePoller::DevicePoller(const Owned<Instance>& instance, const Owned<Device>&
       kDevicePollerThreadName, [gpu = std::move(gpu), triggers = std::move(triggers), state = state_]() mutable {
         state->thread_id.store(platform::current_thread_id(), std::memory_order_relaxed);
         while (!state->shutdown.load(std::memory_order_relaxed)) {
-          if (triggers.recv().status == platform::RecvStatus::Disconnected) break;
+          // Kept to the end of its poll: a request that waits for an answer gets it when it goes.
+          platform::Received<PollRequest> request = triggers.recv();
+          if (request.status == platform::RecvStatus::Disconnected) break;
           if (state->shutdown.load(std::memory_order_relaxed)) break;  // the wake-up of the destructor
           poll_device(gpu.instance.get(), gpu.queue.get(), state->shutdown);
           state->polls_done.fetch_add(1, std::memory_order_release);
