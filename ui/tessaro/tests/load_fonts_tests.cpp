@@ -2,7 +2,6 @@
 // step with nothing to do, the asset lookup's fallback, and the fatal failures.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "tessaro/shared_font_system.hpp"
 #include "tessaro/text.hpp"
 #include "tessaro/text_state.hpp"
+#include "testkit/temporary_directory.hpp"
 #include "text_fixture.hpp"
 
 namespace tessaro {
@@ -42,20 +42,17 @@ class WorkingDirectory {
 class ScratchAssets {
  public:
   explicit ScratchAssets(const std::vector<std::pair<std::string_view, std::string>>& fonts)
-      : root_(fs::temp_directory_path() / ("tessaro_assets_" + std::to_string(::getpid()) + "_" +
-                                           std::to_string(counter_++))) {
-    fs::create_directories(root_ / "assets" / "tessaro");
-    std::ofstream(root_ / "assets" / "EXISTS").put('\n');
+      : scratch_("tessaro_assets") {
+    scratch_.write_file(fs::path("assets") / "EXISTS", "\n");
+    fs::create_directories(root() / "assets" / "tessaro");
     for (const auto& [file, place] : fonts) {
-      fs::copy_file(testing::kSourceRoot / "assets" / "tessaro" / file, root_ / "assets" / place / file);
+      fs::copy_file(testing::kSourceRoot / "assets" / "tessaro" / file, root() / "assets" / place / file);
     }
   }
-  ~ScratchAssets() { fs::remove_all(root_); }
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return scratch_.path(); }
 
  private:
-  static inline int counter_ = 0;
-  fs::path root_;
+  testkit::TemporaryDirectory scratch_;
 };
 
 std::shared_ptr<headline::SharedFontSystem> empty_shared() {
