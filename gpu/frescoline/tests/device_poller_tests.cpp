@@ -69,6 +69,35 @@ TEST(DevicePollerTest, EachTriggerGivesOnePoll) {
   EXPECT_EQ(poller.polls_done(), 3u);
 }
 
+// Someone about to drop the last GPU handles waits for this answer: it must come after the poll,
+// with the callbacks that were due by then already run.
+TEST(DevicePollerTest, AWaitedTriggerIsAnsweredAfterItsPollHasRunTheDueCallbacks) {
+  TestGpu gpu;
+  DevicePoller poller(gpu.instance, gpu.device);
+  Owned<Buffer> buffer = gpu.create_buffer("written", BufferUsage::CopyDst, 256);
+  const std::array<uint8_t, 256> bytes{};
+  webgpu().queue_write_buffer(gpu.queue.get(), buffer.get(), 0, bytes.data(), bytes.size());
+  auto [work_done, work_done_outcome] = reporting_handler<QueueWorkDoneStatus>();
+  on_submitted_work_done(gpu.queue.get(), std::move(work_done));  // asks for no poll of its own
+
+  futures::block_on(poller.trigger().trigger_and_wait());
+  EXPECT_EQ(poller.polls_done(), 1u);
+  auto outcome = work_done_outcome.poll(futures::Waker{});
+  ASSERT_TRUE(outcome.is_ready()) << "answered before the work-done callback ran";
+  EXPECT_EQ(outcome.value().status, static_cast<uint32_t>(QueueWorkDoneStatus::Success));
+  EXPECT_EQ(outcome.value().thread_name, kDevicePollerThreadName);
+}
+
+// After the polling thread has gone nothing will ever poll again, so a waiter must not wait for ever.
+TEST(DevicePollerTest, AWaitedTriggerIsAnsweredAtOnceWhenThePollingThreadHasEnded) {
+  TestGpu gpu;
+  std::optional<DevicePoller> poller(std::in_place, gpu.instance, gpu.device);
+  PollTrigger trigger = poller->trigger();
+  poller.reset();
+  auto answered = trigger.trigger_and_wait();
+  EXPECT_TRUE(answered.poll(futures::Waker{}).is_ready());
+}
+
 // The kernel's id of the calling thread, which /proc lists while the thread exists.
 pid_t kernel_thread_id() { return static_cast<pid_t>(::gettid()); }
 
