@@ -107,8 +107,13 @@ TEST(ProgramTest, TheWorldIsDrawnFrameAfterFrameWithTheOverlayOverIt) {
   testkit::TemporaryDirectory directory;
   std::filesystem::create_directory_symlink(std::filesystem::path(BRIGHTMOOR_SOURCE_DIR) / "assets",
                                             directory.path() / "assets");
-  // Seconds after the start-up for the UI's preparation and first frame, even on a busy machine.
+  // Seconds after the start-up for the UI's preparation and first frame, even on a busy machine; the
+  // sanitizers slow the preparation several times over.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kSeconds = 20;
+#else
   constexpr int kSeconds = 4;
+#endif
   test_support::RunningProgram program({"--auto-terminate", std::to_string(kSeconds)}, {"FL_DUMP_FRAMEBUFFER=1"},
                                        directory.path().string());
   const test_support::ProgramEnd end = program.wait(kRunLimit);
