@@ -129,6 +129,15 @@ TEST(BadEnvironmentTest, BrokenAssetsStopTheProgramNamingTheFileOrTheFolder) {
          fs::create_directory(assets / "vandrel" / "road.png");
        },
        "message: \"Is a directory\" } reading '../../assets/vandrel/road.png'"},
+      {"a missing font", [](const fs::path& assets) { fs::remove(assets / "tessaro" / "PostGrotesk-Bold.otf"); },
+       "called `Result::unwrap()` on an `Err` value: FileNotFound(\"Neither '../../assets/tessaro/PostGrotesk-Bold.otf' "
+       "nor '../../assets/PostGrotesk-Bold.otf' exist\")"},
+      {"a damaged font",
+       [](const fs::path& assets) {
+         const std::string font = read_file(assets / "tessaro" / "PostGrotesk-Book.otf");
+         write_file(assets / "tessaro" / "PostGrotesk-Book.otf", font.substr(0, font.size() / 2));
+       },
+       "the font file '../../assets/tessaro/PostGrotesk-Book.otf' is not a font that can be read"},
   };
   for (const BrokenAssets& c : cases) {
     SCOPED_TRACE(c.what);
