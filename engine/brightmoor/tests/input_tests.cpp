@@ -234,8 +234,11 @@ TEST_F(ProgramOnTheDisplay, AClickOnTheVehicleShowsTheInspectorAndAClickOnTheGro
   EXPECT_GT(shown, 300) << seen;
   EXPECT_EQ(widths.front(), 0) << seen;
   EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << "it slides in one way: " << seen;
+#if !defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer one UI frame takes longer than the whole slide, so no frame shows it midway.
   EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return w > 0 && w < shown - 10; }))
       << "no frame caught it sliding in: " << seen;
+#endif
 
   // Released, it stays selected: drawn without the highlight.
   EXPECT_TRUE(poll_until(kLimit, [&] {
