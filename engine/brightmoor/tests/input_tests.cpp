@@ -235,7 +235,8 @@ TEST_F(ProgramOnTheDisplay, AClickOnTheVehicleShowsTheInspectorAndAClickOnTheGro
   EXPECT_EQ(widths.front(), 0) << seen;
   EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end())) << "it slides in one way: " << seen;
 #if !defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer one UI frame takes longer than the whole slide, so no frame shows it midway.
+  // Under ThreadSanitizer a frame takes longer than the whole slide (0.3 s against 0.175 s), so no
+  // frame shows it midway.
   EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return w > 0 && w < shown - 10; }))
       << "no frame caught it sliding in: " << seen;
 #endif
