@@ -142,16 +142,23 @@ int pane_width(const FrameDump& frame) {
 }
 
 // The vehicle starts under the overlay's box: S slides the world up the window until the vehicle shows
-// above the box. Its box in a frame drawn after the key went up.
+// above the box. S goes in short presses, each followed by a frame drawn after it: the world moves a
+// few pixels a press, so however slowly frames come (a third of a second each under ThreadSanitizer),
+// the vehicle cannot pass the band above the box unseen. Its box in the first frame that shows it.
 std::optional<test_support::VehicleBox> ProgramOnTheDisplay::bring_the_vehicle_into_view() {
-  if (!xdotool("keydown s")) return std::nullopt;
-  const bool shown = poll_until(kLimit, [&] {
+  const bool overlay_drawn = poll_until(kLimit, [&] {
     const std::optional<FrameDumps::Numbered> frame = dumps_.latest();
-    return frame && visible_vehicle(frame->dump);
+    return frame && test_support::overlay_box(frame->dump);
   });
-  xdotool("keyup s");
-  if (!shown) return std::nullopt;
-  return visible_vehicle(fresh_frame());
+  if (!overlay_drawn) return std::nullopt;
+  const auto deadline = test_support::Clock::now() + kLimit;
+  while (test_support::Clock::now() < deadline) {
+    if (std::optional<test_support::VehicleBox> vehicle = visible_vehicle(fresh_frame())) return vehicle;
+    if (!xdotool("keydown s")) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (!xdotool("keyup s")) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // The vehicle above the overlay's box, with room to spare; none before the overlay is drawn (the
