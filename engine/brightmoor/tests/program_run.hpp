@@ -24,10 +24,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "overlay/overlay.hpp"
 #include "testkit/frame_dump.hpp"
+#include "testkit/poll_until.hpp"
 #include "testkit/temporary_directory.hpp"
 
 extern char** environ;
@@ -128,15 +130,11 @@ class RunningProgram {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls `condition` every 20 ms until it holds or `limit` has passed; true when it held.
+// Polls `condition` every 20 ms until it holds or `limit` has passed; true when it held. The
+// conditions here ask the X server or read whole frame dumps, so they are not asked more often.
 template <class Condition>
 bool poll_until(std::chrono::milliseconds limit, Condition condition) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  return testkit::poll_until(limit, std::move(condition), std::chrono::milliseconds(20));
 }
 
 // What a shell command prints on standard output.

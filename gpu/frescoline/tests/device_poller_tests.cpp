@@ -12,6 +12,7 @@
 
 #include "futures/block_on.hpp"
 #include "test_gpu.hpp"
+#include "testkit/poll_until.hpp"
 
 namespace frescoline::imp {
 namespace {
@@ -20,17 +21,6 @@ using namespace std::chrono_literals;
 using testing::CallbackOutcome;
 using testing::reporting_handler;
 using testing::TestGpu;
-
-// Waits until `done` holds, for at most `limit`; says whether it does.
-template <class Condition>
-bool eventually(Condition done, std::chrono::milliseconds limit = 10s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 TEST(DevicePollerTest, ReadsBackThroughAMappedStagingBufferWithCallbacksOnThePollingThread) {
   TestGpu gpu;
@@ -65,7 +55,7 @@ TEST(DevicePollerTest, EachTriggerGivesOnePoll) {
   EXPECT_EQ(poller.polls_done(), 0u);  // idle until the first trigger
   PollTrigger trigger = poller.trigger();
   for (int i = 0; i < 3; ++i) trigger.trigger();
-  EXPECT_TRUE(eventually([&] { return poller.polls_done() >= 3; })) << poller.polls_done() << " polls";
+  EXPECT_TRUE(testkit::poll_until(10s, [&] { return poller.polls_done() >= 3; })) << poller.polls_done() << " polls";
   EXPECT_EQ(poller.polls_done(), 3u);
 }
 
@@ -118,11 +108,11 @@ TEST(DevicePollerTest, ReleaseStopsAndJoinsThePollingThread) {
 
   poller.reset();  // the thread is idle, blocked on its trigger channel
   // The kernel drops the listing a moment after the join has returned.
-  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(listing); }, 5s));
+  EXPECT_TRUE(testkit::poll_until(5s, [&] { return !std::filesystem::exists(listing); }));
   // The device survives the poller: another one can poll it.
   DevicePoller next(gpu.instance, gpu.device);
   next.trigger().trigger();
-  EXPECT_TRUE(eventually([&] { return next.polls_done() == 1; }));
+  EXPECT_TRUE(testkit::poll_until(10s, [&] { return next.polls_done() == 1; }));
 }
 
 // The last owner of the poller can go inside a callback that the polling thread runs (a frame's
@@ -142,7 +132,7 @@ TEST(DevicePollerTest, ReleasedOnItsOwnThreadThePollerEndsAfterThePoll) {
       (*poller)->trigger());
   pid_t thread = futures::block_on(polling_thread);
   std::filesystem::path listing = "/proc/self/task/" + std::to_string(thread);
-  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(listing); }, 5s));
+  EXPECT_TRUE(testkit::poll_until(5s, [&] { return !std::filesystem::exists(listing); }));
   webgpu().buffer_unmap(buffer.get());
 }
 

@@ -22,6 +22,7 @@
 #include "imp/webgpu_library.hpp"
 #include "platform/thread.hpp"
 #include "test_engine.hpp"
+#include "testkit/poll_until.hpp"
 
 namespace frescoline {
 namespace {
@@ -46,16 +47,6 @@ int polling_threads() {
   }
   closedir(tasks);
   return count;
-}
-
-template <class Condition>
-bool eventually(Condition done) {
-  auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
 }
 
 TEST(EngineTest, AnOffscreenViewGetsAnEngineOnTheVulkanDriverWithAnIdlePollingThread) {
@@ -89,15 +80,15 @@ TEST(EngineTest, AnOffscreenViewGetsAnEngineOnTheVulkanDriverWithAnIdlePollingTh
 
 TEST(EngineTest, EachTriggerGivesOnePollAndReleaseJoinsThePollingThread) {
   std::optional<Engine> engine(offscreen_engine());
-  EXPECT_TRUE(eventually([] { return polling_threads() == 1; }));  // named once it runs
+  EXPECT_TRUE(testkit::poll_until(10s, [] { return polling_threads() == 1; }));  // named once it runs
   const imp::PollTrigger& trigger = engine->bound_device().poll_trigger();
   for (int i = 0; i < 3; ++i) trigger.trigger();
-  EXPECT_TRUE(eventually([&] { return engine->bound_device().polls_done() >= 3; }));
+  EXPECT_TRUE(testkit::poll_until(10s, [&] { return engine->bound_device().polls_done() >= 3; }));
   EXPECT_EQ(engine->bound_device().polls_done(), 3u);
 
   engine.reset();
   // The kernel drops the thread's listing a moment after the join has returned.
-  EXPECT_TRUE(eventually([] { return polling_threads() == 0; }));
+  EXPECT_TRUE(testkit::poll_until(10s, [] { return polling_threads() == 0; }));
 }
 
 TEST(GpuCreationTest, AStaticBufferHoldsItsBytes) {

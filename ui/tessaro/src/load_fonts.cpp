@@ -1,12 +1,11 @@
 #include "tessaro/load_fonts.hpp"
 
 #include <array>
+#include <filesystem>
 
-#include "diskwhisk/file.hpp"
 #include "futures/async.hpp"
 #include "ledgerline/perfwarn_interval.hpp"
-#include "path_finder/find_asset.hpp"
-#include "platform/debug_format.hpp"
+#include "path_finder/read_asset.hpp"
 #include "platform/fatal.hpp"
 #include "platform/utf8_lossy.hpp"
 #include "tessaro/font_roles.hpp"
@@ -26,32 +25,12 @@ namespace tessaro {
 
 namespace {
 
-// One font file as read: where it was found and its bytes.
-struct FontFile {
-  std::string path;
-  FontSource bytes;
-};
-
-// Reads one font file whole; every failure is fatal.
-futures::Async<FontFile> read_font_file(std::string file_name) {
-  auto path = co_await path_finder::find_asset(std::string(kFontAssetFolder), std::move(file_name));
-  if (!path) platform::fatal_error_value(platform::debug_string(path.error()));
-  const std::string reading = path_finder::reading_asset(path.value());
-  auto file = co_await diskwhisk::File::open(path.value().string());
-  if (!file) platform::fatal_error_value(platform::debug_string(file.error()) + reading);
-  auto metadata = co_await file.value().metadata();
-  if (!metadata) platform::fatal_error_value(platform::debug_string(metadata.error()) + reading);
-  auto bytes = co_await file.value().read(metadata.value().len());
-  if (!bytes) platform::fatal_error_value(platform::debug_string(bytes.error()) + reading);
-  co_return FontFile{path.value().string(), std::make_shared<const std::vector<uint8_t>>(std::move(bytes).value())};
-}
-
 // A program face that FreeType or HarfBuzz cannot read would leave its role drawn in some other face,
 // or in none: the program stops instead, naming the file.
-void require_usable_program_faces(const FontSystem& fonts, const std::array<std::string, 3>& paths) {
+void require_usable_program_faces(const FontSystem& fonts, const std::array<std::filesystem::path, 3>& paths) {
   for (size_t i = 0; i < paths.size(); ++i) {
     if (!fonts.face(static_cast<uint16_t>(i)).usable()) {
-      platform::fatal("the font file '" + platform::utf8_lossy(paths[i]) +
+      platform::fatal("the font file '" + platform::utf8_lossy(paths[i].native()) +
                       "' is not a font that can be read (damaged or not OpenType)");
     }
   }
@@ -59,14 +38,15 @@ void require_usable_program_faces(const FontSystem& fonts, const std::array<std:
 
 futures::Async<futures::Unit> load(std::shared_ptr<headline::SharedFontSystem> handle) {
   std::array<FontSource, 3> sources;
-  std::array<std::string, 3> paths;
+  std::array<std::filesystem::path, 3> paths;
   {
     // Dropping the step while it waits ends the interval too.
     auto interval = ledgerline::PerfwarnInterval::begin("Loading fonts serially");
     for (size_t i = 0; i < kFontRoles.size(); ++i) {
-      FontFile file = co_await read_font_file(std::string(kFontRoles[i].file_name));
+      path_finder::AssetFile file =
+          co_await path_finder::read_asset(std::string(kFontAssetFolder), std::string(kFontRoles[i].file_name));
       paths[i] = std::move(file.path);
-      sources[i] = std::move(file.bytes);
+      sources[i] = std::make_shared<const std::vector<uint8_t>>(std::move(file.bytes));
     }
     std::move(interval).end();
   }
