@@ -226,14 +226,19 @@ TEST_F(ProgramOnTheDisplay, AClickOnTheVehicleShowsTheInspectorAndAClickOnTheGro
   EXPECT_TRUE(highlighted) << "no press highlight around the vehicle";
 
   // The inspector slides in over a few frames, then stays: pane widths frame by frame from before the
-  // hit until three frames in a row show the same, non-zero width.
+  // hit until one non-zero width has shown for half a second of frames (by the dumps' write times).
+  // The UI layer is redrawn at its own pace, so on a busy machine several world frames in a row can
+  // show one step of the 0.175 s slide: a count of equal frames would not tell the end.
   std::vector<int> widths;
+  std::filesystem::file_time_type width_since{};
   for (uint64_t n = before_hit; n < before_hit + 5000; ++n) {
     const std::optional<FrameDump> frame = dumps_.wait_for(n, kLimit);
     ASSERT_TRUE(frame) << "frame " << n << " never came";
-    widths.push_back(pane_width(*frame));
-    const size_t k = widths.size();
-    if (k >= 3 && widths[k - 1] > 0 && widths[k - 1] == widths[k - 2] && widths[k - 2] == widths[k - 3]) break;
+    const auto written = std::filesystem::last_write_time(directory_.path() / ("frame_" + std::to_string(n) + ".tga"));
+    const int width = pane_width(*frame);
+    if (widths.empty() || width != widths.back()) width_since = written;
+    widths.push_back(width);
+    if (width > 0 && written - width_since >= std::chrono::milliseconds(500)) break;
   }
   dumps_.keep_from(std::numeric_limits<uint64_t>::max());
   const std::string seen = testing::PrintToString(widths);
