@@ -137,18 +137,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The server picks a free display itself and writes its number once it accepts connections.
-# shellcheck disable=SC2086  # the screen option is several words
-Xvfb -displayfd 3 $XVFB_SCREEN -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  [[ -s $out/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[[ -s $out/display ]] || { echo "soak: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
-export DISPLAY=:$(tr -d '[:space:]' <"$out/display")
-unset XAUTHORITY
+start_own_xvfb "$out/xvfb.log" || { echo "soak: Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
 
 launcher=()
 [[ $network == isolated ]] && launcher=(unshare --user --map-root-user --net)

@@ -22,22 +22,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display number itself and writes it once it accepts clients (no race with
-# other servers starting at the same time). -noreset: a server resets when its last client goes,
-# and would drop the resources xrdb loaded as soon as xrdb ends.
-mkfifo "$dir/ready"
-# shellcheck disable=SC2086 # the screen option is several words
-Xvfb -displayfd 3 $XVFB_SCREEN -nolisten tcp -noreset 3>"$dir/ready" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-number=
-read -r number <"$dir/ready" || true
-if [[ -z $number ]]; then
+# -noreset: a server resets when its last client goes, and would drop the resources xrdb loaded as
+# soon as xrdb ends.
+if ! start_own_xvfb "$dir/xvfb.log" -noreset; then
   echo "with_x_server: Xvfb did not start:" >&2
   cat "$dir/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=:$number
-unset XAUTHORITY
 
 if [[ -n $dpi ]]; then
   printf 'Xft.dpi: %s\n' "$dpi" | xrdb -merge
