@@ -206,16 +206,31 @@ TEST_F(ProgramOnTheDisplay, AClickOnTheVehicleShowsTheInspectorAndAClickOnTheGro
   EXPECT_EQ(count_in(unselected, *vehicle, is_press_orange), 0);
   EXPECT_EQ(pane_width(unselected), 0) << "the inspector shows with nothing selected";
 
-  // The vehicle moves about 0.04 pixels a frame: its middle stays inside it for seconds. The frames
-  // from here on are kept, to be read one by one below.
+  // The frames from here on are kept, to be read one by one below.
   const uint64_t before_hit = fresh_frame_number();
   dumps_.keep_from(before_hit);
-  ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)));
-  const size_t printed = program_->out_so_far().size();
-  ASSERT_TRUE(xdotool("mousedown 1"));
-  ASSERT_TRUE(poll_until(kLimit, [&] {
-    return program_->out_so_far().find("hover_tag: HIT! returning target\n", printed) != std::string::npos;
-  })) << program_->out_so_far().substr(printed);
+  // The vehicle, under 3 px wide, drifts a little with every step of its run loop, and on a busy
+  // machine the middle of the bounds a miss printed may lie beside it by the time the pointer gets
+  // there. A press that misses prints the newest bounds: it is let go, and the next aims there.
+  int aim_x = x, aim_y = y;
+  std::string answer;
+  for (int press = 0; press < 5; ++press) {
+    ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(aim_x) + " " + std::to_string(aim_y)));
+    const size_t printed = program_->out_so_far().size();
+    ASSERT_TRUE(xdotool("mousedown 1"));
+    ASSERT_TRUE(poll_until(kLimit, [&] {
+      answer = program_->out_so_far().substr(printed);
+      return answer.find("hover_tag: HIT! returning target\n") != std::string::npos ||
+             answer.find("hover_tag: no match found\n") != std::string::npos;
+    })) << answer;
+    if (answer.find("HIT!") != std::string::npos) break;
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    const std::optional<Bounds> newest = last_bounds(answer);
+    ASSERT_TRUE(newest) << answer;
+    aim_x = static_cast<int>(std::lround((newest->min_x + newest->max_x) / 2));
+    aim_y = static_cast<int>(std::lround((newest->min_y + newest->max_y) / 2));
+  }
+  ASSERT_NE(answer.find("hover_tag: HIT! returning target\n"), std::string::npos) << "five presses missed:\n" << answer;
   // Held until a frame shows the press highlight (a press and release between two steps of the
   // vehicle's run loop would never be drawn).
   const bool highlighted = poll_until(kLimit, [&] {
