@@ -2,7 +2,7 @@
 
 #include "noise/float_exactness.hpp"
 #include "platform/fatal.hpp"
-#include "zided_uruv/light_texel.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace zided_uruv {
 
@@ -31,9 +31,9 @@ uint32_t terrain_colour(const Softmap& softmap, std::span<const float> lights, u
   }
   const float lit = lights[size_t{y} * softmap.width + x];
   const Rgb unlit = terrain_colour_unlit(height);
-  const uint32_t red = unit_to_byte(lit * unlit.red);
-  const uint32_t green = unit_to_byte(lit * unlit.green);
-  const uint32_t blue = unit_to_byte(lit * unlit.blue);
+  const uint32_t red = platform::unit_to_byte(lit * unlit.red);
+  const uint32_t green = platform::unit_to_byte(lit * unlit.green);
+  const uint32_t blue = platform::unit_to_byte(lit * unlit.blue);
   return 0xFF000000u | red << 16 | green << 8 | blue;
 }
 

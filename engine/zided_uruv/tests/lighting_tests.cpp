@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "platform/srgb.hpp"
 #include "world_grid.hpp"
 #include "zided_uruv/light_texel.hpp"
 #include "zided_uruv/softmap.hpp"
@@ -147,7 +147,7 @@ TEST(LightTexel, EachLightIsAGreySrgbTexelThatDecodesToIt) {
     ASSERT_EQ(b, r) << light;
     ASSERT_EQ(g, r) << light;
     // The nearest byte in sRGB: no other byte's encoding is nearer to the light's.
-    const double encoded = zided_uruv::srgb_encode(light) * 255.0;
+    const double encoded = platform::srgb_encode(light) * 255.0;
     ASSERT_LE(std::abs(encoded - r), 0.5 + 1e-4) << light;
     // And what the shader's red channel reads back is the light, within one sRGB step.
     const double step_size = std::max(srgb_decode(r) - srgb_decode(r == 0 ? 0 : r - 1), srgb_decode(r == 255 ? 255 : r + 1) - srgb_decode(r));
@@ -160,16 +160,6 @@ TEST(LightTexel, EachLightIsAGreySrgbTexelThatDecodesToIt) {
   const Case cases[] = {{0.0f, 0xFF000000}, {0.7f, 0xFFDADADA}, {static_cast<float>(kOpenFlatLight), 0xFFFAFAFA}, {1.0f, 0xFFFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(zided_uruv::light_texel(c.light), c.texel) << c.light;
   EXPECT_EQ(zided_uruv::light_texels(std::vector<float>{0.7f, 1.0f}), (std::vector<uint32_t>{0xFFDADADA, 0xFFFFFFFF}));
-}
-
-TEST(LightTexel, UnitToByteRoundsAndSaturates) {
-  struct Case {
-    float value;
-    uint8_t byte;
-  };
-  const Case cases[] = {{0.0f, 0},   {-0.2f, 0},  {std::numeric_limits<float>::quiet_NaN(), 0}, {0.2198f, 56},
-                        {1.0f, 255}, {1.7f, 255}, {2.5f / 255.0f, 3} /* a tie goes away from zero */};
-  for (const Case& c : cases) EXPECT_EQ(zided_uruv::unit_to_byte(c.value), c.byte) << c.value;
 }
 
 TEST(TerrainColour, GreenFollowsHeightBeforeTheLight) {

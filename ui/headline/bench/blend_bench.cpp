@@ -12,6 +12,7 @@
 
 #include "headline/blend.hpp"
 #include "headline/framed_texture.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::vector<uint32_t> text_image() {
           if (shape & 4) coverage = std::max(coverage, overlap(y, top + 0.4f, top + 2.8f) * inside_x);
           if (shape & 8) coverage = std::max(coverage, overlap(y, top + 10.5f, top + 12.9f) * inside_x);
           if (shape & 16) coverage = std::max(coverage, overlap(y, top + 19.2f, top + 21.6f) * inside_x);
-          image[size_t{kWidth} * y + x] = uint32_t{headline::unit_to_byte(coverage)} << 24 | kTextColour;
+          image[size_t{kWidth} * y + x] = uint32_t{platform::unit_to_byte(coverage)} << 24 | kTextColour;
         }
       }
     }

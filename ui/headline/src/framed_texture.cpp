@@ -5,6 +5,7 @@
 
 #include "headline/blend.hpp"
 #include "platform/fatal.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace headline {
 
@@ -74,7 +75,7 @@ uint32_t gradient_colour(float u, uint32_t first, uint32_t second) {
   for (uint32_t shift = 0; shift < 32; shift += 8) {
     const float a = static_cast<float>((first >> shift) & 0xFF);
     const float b = static_cast<float>((second >> shift) & 0xFF);
-    colour |= uint32_t{round_to_byte(u * a + (1.0f - u) * b)} << shift;
+    colour |= uint32_t{platform::round_to_byte(u * a + (1.0f - u) * b)} << shift;
   }
   return colour;
 }

@@ -1,24 +1,15 @@
 #include "headline/srgb.hpp"
 
 #include <bit>
-#include <cmath>
+
+#include "platform/srgb.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace headline {
 
-float srgb_decode_formula(uint8_t byte) {
-  const float c = static_cast<float>(byte) / 255.0f;
-  if (c <= 0.04045f) return c / 12.92f;
-  return std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float srgb_encode_formula(float linear) {
-  if (linear < 0.0031308f) return linear * 12.92f;
-  return 1.055f * std::pow(linear, 0.41666666f) - 0.055f;
-}
-
 namespace {
 
-uint8_t formula_byte(float linear) { return unit_to_byte(srgb_encode_formula(linear)); }
+uint8_t formula_byte(float linear) { return platform::unit_to_byte(platform::srgb_encode(linear)); }
 
 // The smallest non-negative float whose formula byte is at least `byte`. Non-negative floats order
 // like their bit patterns, so this is a binary search over the patterns from 0 up to 1.0 (which
@@ -41,8 +32,8 @@ float find_threshold(uint8_t byte) {
 
 SrgbTables::SrgbTables() {
   for (uint32_t byte = 0; byte < 256; ++byte) {
-    decode_[byte] = srgb_decode_formula(static_cast<uint8_t>(byte));
-    decoded_alpha_[byte] = unit_to_byte(decode_[byte]);
+    decode_[byte] = platform::srgb_decode(static_cast<uint8_t>(byte));
+    decoded_alpha_[byte] = platform::unit_to_byte(decode_[byte]);
   }
   thresholds_[0] = 0.0f;
   for (uint32_t byte = 1; byte < 256; ++byte) thresholds_[byte] = find_threshold(static_cast<uint8_t>(byte));

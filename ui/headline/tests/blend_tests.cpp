@@ -4,29 +4,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "headline/srgb.hpp"
+#include "platform/srgb.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace headline {
 namespace {
 
-TEST(RoundToByte, RoundsHalvesAwayFromZeroAndCaps) {
-  struct Case {
-    float value;
-    uint8_t byte;
-  };
-  const Case cases[] = {
-      {0.5f, 1},   {1.5f, 2},     {2.5f, 3},   {0.49999997f, 0}, {254.49998f, 254}, {254.5f, 255},
-      {255.0f, 255}, {300.0f, 255}, {-0.4f, 0}, {-7.0f, 0},       {std::numeric_limits<float>::quiet_NaN(), 0},
-      {std::numeric_limits<float>::infinity(), 255}};
-  for (const Case& c : cases) EXPECT_EQ(round_to_byte(c.value), c.byte) << c.value;
-}
-
 TEST(SrgbTables, DecodeTableHoldsTheFormulaValues) {
   const SrgbTables& tables = SrgbTables::get();
   for (uint32_t byte = 0; byte < 256; ++byte) {
-    EXPECT_EQ(tables.decode(static_cast<uint8_t>(byte)), srgb_decode_formula(static_cast<uint8_t>(byte))) << byte;
+    EXPECT_EQ(tables.decode(static_cast<uint8_t>(byte)), platform::srgb_decode(static_cast<uint8_t>(byte))) << byte;
   }
   EXPECT_EQ(tables.decode(0), 0.0f);
   EXPECT_EQ(tables.decode(255), 1.0f);
@@ -43,7 +32,7 @@ TEST(SrgbTables, EncodeGivesTheFormulaByteForEveryBlendableValue) {
     for (uint32_t d = 0; d < 256; ++d) {
       for (uint32_t s = 0; s < 256; ++s) {
         const float linear = blend_mix(tables.decode(static_cast<uint8_t>(d)), tables.decode(static_cast<uint8_t>(s)), a);
-        const uint8_t expected = unit_to_byte(srgb_encode_formula(linear));
+        const uint8_t expected = platform::unit_to_byte(platform::srgb_encode(linear));
         if (tables.encode_to_byte(linear) != expected && ++mismatches <= 5) {
           ADD_FAILURE() << "d " << d << " s " << s << " alpha " << alpha << ": table "
                         << int{tables.encode_to_byte(linear)} << ", formula " << int{expected};
@@ -59,8 +48,8 @@ TEST(SrgbTables, ThresholdsAreWhereTheFormulaByteStepsUp) {
   for (uint32_t byte = 1; byte < 256; ++byte) {
     const float threshold = tables.threshold(static_cast<uint8_t>(byte));
     const float below = std::nextafter(threshold, 0.0f);
-    EXPECT_EQ(unit_to_byte(srgb_encode_formula(threshold)), byte);
-    EXPECT_EQ(unit_to_byte(srgb_encode_formula(below)), byte - 1);
+    EXPECT_EQ(platform::unit_to_byte(platform::srgb_encode(threshold)), byte);
+    EXPECT_EQ(platform::unit_to_byte(platform::srgb_encode(below)), byte - 1);
     EXPECT_EQ(tables.encode_to_byte(threshold), byte);
     EXPECT_EQ(tables.encode_to_byte(below), byte - 1);
   }

@@ -1,21 +1,14 @@
 #pragma once
 // The "terrain lights" texture's texels. Every static texture holds 8-bit sRGB BGRA texels and the
 // shaders read the light from the red channel, so each light value is stored as a grey sRGB texel
-// whose decoded value is the light: the byte round(255 x srgb_encode(v)) in blue, green and red,
-// alpha 255. Texels are packed as 0xAARRGGBB (bytes B, G, R, A in memory).
+// whose decoded value is the light: the byte platform::unit_to_byte(platform::srgb_encode(v)) in
+// blue, green and red, alpha 255. Texels are packed as 0xAARRGGBB (bytes B, G, R, A in memory).
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace zided_uruv {
-
-// The sRGB transfer function from linear [0, 1] to encoded [0, 1].
-float srgb_encode(float linear);
-
-// A value in [0, 1] as a byte: round(255 x v), ties away from zero, negative and NaN to 0, at most
-// 255.
-uint8_t unit_to_byte(float v);
 
 // One light value as its grey sRGB texel.
 uint32_t light_texel(float light);

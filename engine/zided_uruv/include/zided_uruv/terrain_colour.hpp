@@ -20,7 +20,7 @@ struct Rgb {
 Rgb terrain_colour_unlit(float height);
 
 // The texel of grid point (x, y): the unlit colour at the bilinear height there times the point's
-// light, each channel as a byte (unit_to_byte).
+// light, each channel as a byte (platform::unit_to_byte).
 uint32_t terrain_colour(const Softmap& softmap, std::span<const float> lights, uint32_t x, uint32_t y);
 
 // Every texel, row by row; `lights` holds one value per grid point.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "headline/srgb.hpp"
+#include "platform/unit_byte.hpp"
 
 namespace headline {
 
@@ -18,7 +19,7 @@ inline float blend_mix(float destination, float source, float alpha) {
 }
 
 inline uint8_t blend_alpha_byte(float alpha, float destination_alpha) {
-  return unit_to_byte(alpha * alpha + (1.0f - alpha) * destination_alpha);
+  return platform::unit_to_byte(alpha * alpha + (1.0f - alpha) * destination_alpha);
 }
 
 // The table form, which the canvas uses. A fully transparent colour leaves red, green and blue as they

@@ -1,8 +1,8 @@
 #pragma once
-// The sRGB transfer curves of the canvas and the byte conversion. Canvas colours are sRGB-encoded
-// bytes with a straight alpha; blending happens in linear light.
+// The canvas's sRGB tables. Canvas colours are sRGB-encoded bytes with a straight alpha; blending
+// happens in linear light.
 //
-// Two forms give the same bytes: the formula form (powf, IEC 61966-2-1 constants in single precision),
+// Two forms give the same bytes: the formula form (platform/srgb.hpp with platform/unit_byte.hpp),
 // which is the definition, and the table form the canvas uses: decode is a 256-entry table of the
 // formula's values, and encode-then-round is a search among the 255 linear values at which the rounded
 // byte steps up, found from the formula form itself.
@@ -14,24 +14,6 @@
 
 namespace headline {
 
-// The formula form.
-float srgb_decode_formula(uint8_t byte);
-float srgb_encode_formula(float linear);
-
-// `value` rounded to nearest (ties away from zero), capped at 255; negative values and NaN give 0.
-inline uint8_t round_to_byte(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 255.0f) return 255;
-  // The fraction left by truncation is exact, so comparing it with one half rounds ties away from
-  // zero without a libm call.
-  uint32_t truncated = platform::saturating_cast<uint32_t>(value);
-  if (value - static_cast<float>(truncated) >= 0.5f) ++truncated;
-  return static_cast<uint8_t>(truncated);
-}
-
-// A value in 0..1 as a byte: x * 255, rounded and capped as above.
-inline uint8_t unit_to_byte(float x) { return round_to_byte(x * 255.0f); }
-
 // The table form.
 class SrgbTables {
  public:
@@ -40,14 +22,14 @@ class SrgbTables {
 
   float decode(uint8_t byte) const { return decode_[byte]; }
 
-  // unit_to_byte(srgb_encode_formula(linear)) for every linear value a blend can produce.
+  // platform::unit_to_byte(platform::srgb_encode(linear)) for every linear value a blend can produce.
   uint8_t encode_to_byte(float linear) const {
     uint32_t byte = start_[bucket(linear)];
     while (byte < 255 && linear >= thresholds_[byte + 1]) ++byte;
     return static_cast<uint8_t>(byte);
   }
 
-  // unit_to_byte(decode(byte)): the alpha a blend of a fully transparent colour leaves behind.
+  // platform::unit_to_byte(decode(byte)): the alpha a blend of a fully transparent colour leaves behind.
   uint8_t decoded_alpha_byte(uint8_t byte) const { return decoded_alpha_[byte]; }
 
   // The smallest linear value whose encoded byte is at least `byte` (1..255).
