@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -62,6 +66,39 @@ TEST(DebugFormatTest, FloatsUseTheShortestPositionalForm) {
   for (const Case& c : cases) EXPECT_EQ(platform::float_text(c.value), c.text);
   EXPECT_EQ(platform::float_text(1.1f), "1.1");
   EXPECT_EQ(platform::float_text(static_cast<double>(1.1f)), "1.100000023841858");
+}
+
+TEST(DebugFormatTest, FloatTextIsTheShortestPositionalTextThatReadsBackTheSameFloat) {
+  using limits = std::numeric_limits<float>;
+  struct Case {
+    float value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0.5f, "0.5"},
+      {1.0f, "1"},
+      {3.0f, "3"},
+      {16777217.0f, "16777216"},  // the nearest float
+      {123456789.0f, "123456790"},
+      {1e20f, "100000000000000000000"},
+      {limits::max(), "340282350000000000000000000000000000000"},
+      {1e-10f, "0.0000000001"},
+      {limits::denorm_min(), "0." + std::string(44, '0') + "1"},
+      {-0.0f, "-0"},
+      {-1.25e-3f, "-0.00125"},
+      {limits::quiet_NaN(), "NaN"},
+      {limits::infinity(), "inf"},
+      {-limits::infinity(), "-inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = platform::float_text(c.value);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr)), std::bit_cast<uint32_t>(c.value));
+  }
+  // Doubles take the same form with their own shortest digits.
+  EXPECT_EQ(platform::float_text(0x1p70), "1180591620717411300000");
+  EXPECT_EQ(platform::float_text(std::numeric_limits<double>::denorm_min()), "0." + std::string(323, '0') + "5");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <limits>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 #include "platform/fatal.hpp"
 #include "platform/saturating_cast.hpp"
@@ -49,6 +50,9 @@ float sane_size(float size) {
   if (!(size > 0.0f)) return 0.0f;  // NaN, zero and negative sizes
   return std::min(size, kLargestSize);
 }
+
+// Tab stops lie this many blank widths apart.
+constexpr float kTabWidthInBlanks = 8.0f;
 
 struct Utf16Text {
   std::vector<UChar> units;
@@ -136,6 +140,32 @@ struct ShapeRequest {
   hb_language_t language;
 };
 
+// A tab (the first glyph of a tab's cluster) is drawn as the face's blank, so no other face is
+// asked for it, and is given stops eight of those blanks apart. A face without a blank keeps the
+// tab's own glyph and spaces the stops by its advance.
+void mark_tabs(const Face& face, std::string_view text, std::vector<ShapedGlyph>& glyphs) {
+  std::optional<std::pair<hb_codepoint_t, float>> blank;
+  bool looked_up = false;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    ShapedGlyph& glyph = glyphs[i];
+    if (text[glyph.start] != '\t' || (i > 0 && glyphs[i - 1].start == glyph.start)) continue;
+    if (!looked_up) {
+      looked_up = true;
+      hb_codepoint_t id = 0;
+      if (hb_font_get_nominal_glyph(face.hb_font(), ' ', &id)) {
+        blank.emplace(id, static_cast<float>(hb_font_get_glyph_h_advance(face.hb_font(), id)) / 64.0f);
+      }
+    }
+    if (blank) {
+      glyph.glyph_id = blank->first;
+      glyph.advance = blank->second;
+      glyph.x_offset = 0;
+      glyph.y_offset = 0;
+    }
+    glyph.tab_stop = kTabWidthInBlanks * glyph.advance;
+  }
+}
+
 // One face's glyphs for bytes [start, end) of the paragraph, in logical order.
 std::vector<ShapedGlyph> shape_with_face(const FontSystem& fonts, uint16_t face_index, const ShapeRequest& request) {
   const Face& face = fonts.face(face_index);
@@ -177,6 +207,7 @@ std::vector<ShapedGlyph> shape_with_face(const FontSystem& fonts, uint16_t face_
   hb_buffer_destroy(buffer);
   // Right-to-left runs come out in visual order; layout works in logical order.
   if ((request.level & 1) != 0) std::reverse(glyphs.begin(), glyphs.end());
+  mark_tabs(face, request.text, glyphs);
   size_t next = request.end;
   for (size_t i = glyphs.size(); i-- > 0;) {
     if (i + 1 < glyphs.size() && glyphs[i + 1].start != glyphs[i].start) next = glyphs[i + 1].start;
@@ -281,6 +312,19 @@ ShapedBuffer::Paragraph shape_paragraph(const FontSystem& fonts, std::string_vie
 
 using GlyphRange = std::pair<size_t, size_t>;
 
+// How far a glyph moves the pen from `pen`, the distance from its line's start in logical order:
+// a tab to its next stop (from a stop itself, to the one after), anything else by its advance.
+float advance_at(const ShapedGlyph& glyph, float pen) {
+  if (!(glyph.tab_stop > 0.0f)) return glyph.advance;
+  return (std::floor(pen / glyph.tab_stop) + 1.0f) * glyph.tab_stop - pen;
+}
+
+// The pen after glyphs [from, to) laid from `pen`.
+float pen_after(const std::vector<ShapedGlyph>& glyphs, size_t from, size_t to, float pen) {
+  for (size_t k = from; k < to; ++k) pen += advance_at(glyphs[k], pen);
+  return pen;
+}
+
 // Lines of a paragraph as ranges of its logical glyphs: words are kept whole while they fit, a word
 // wider than the width is broken between glyph clusters on lines of its own. Whitespace at the end
 // of a line may hang past the width.
@@ -296,30 +340,31 @@ std::vector<GlyphRange> wrap(const ShapedBuffer::Paragraph& paragraph, std::opti
     auto next_break = std::upper_bound(paragraph.breaks.begin(), paragraph.breaks.end(), glyphs[i].start);
     size_t word_end = next_break == paragraph.breaks.end() ? std::numeric_limits<size_t>::max() : *next_break;
     size_t j = i;
-    float word_w = 0;
-    while (j < glyphs.size() && glyphs[j].start < word_end) word_w += glyphs[j++].advance;
-    float trailing = 0;
-    for (size_t k = j; k > i && glyphs[k - 1].whitespace; --k) trailing += glyphs[k - 1].advance;
-    float ink = word_w - trailing;
+    while (j < glyphs.size() && glyphs[j].start < word_end) ++j;
+    size_t ink_end = j;  // trailing whitespace may hang past the width
+    while (ink_end > i && glyphs[ink_end - 1].whitespace) --ink_end;
 
-    if (line_w + ink <= limit) {
-      line_w += word_w;
-    } else if (ink <= limit) {
+    // Tabs make a word's width depend on where it starts, so it is measured where it would stand.
+    float ink_here = pen_after(glyphs, i, ink_end, line_w);
+    if (ink_here <= limit) {
+      line_w = pen_after(glyphs, ink_end, j, ink_here);
+    } else if (pen_after(glyphs, i, ink_end, 0) <= limit) {
       if (i != line_start) lines.emplace_back(line_start, i);
       line_start = i;
-      line_w = word_w;
+      line_w = pen_after(glyphs, i, j, 0);
     } else {
       if (i != line_start) lines.emplace_back(line_start, i);
       line_start = i;
       line_w = 0;
       for (size_t k = i; k < j; ++k) {
         bool cluster_start = k == i || glyphs[k].start != glyphs[k - 1].start;
-        if (cluster_start && k != line_start && !glyphs[k].whitespace && line_w + glyphs[k].advance > limit) {
+        if (cluster_start && k != line_start && !glyphs[k].whitespace &&
+            line_w + advance_at(glyphs[k], line_w) > limit) {
           lines.emplace_back(line_start, k);
           line_start = k;
           line_w = 0;
         }
-        line_w += glyphs[k].advance;
+        line_w += advance_at(glyphs[k], line_w);
       }
     }
     i = j;
@@ -406,9 +451,17 @@ void ShapedBuffer::layout() {
         line_height = paragraph.empty_line_height;
         metrics = paragraph.empty_metrics;
       }
+      // Advances in logical order, where tab stops are counted; glyphs are placed in visual order.
+      std::vector<float> advances(range.second - range.first);
+      float logical_pen = 0;
+      for (size_t index = range.first; index < range.second; ++index) {
+        advances[index - range.first] = advance_at(paragraph.glyphs[index], logical_pen);
+        logical_pen += advances[index - range.first];
+      }
       float pen = 0;
       for (size_t index : visual_order(paragraph.glyphs, range)) {
         const ShapedGlyph& shaped = paragraph.glyphs[index];
+        float advance = advances[index - range.first];
         line_height = std::max(line_height, shaped.line_height);
         metrics.ascent = std::max(metrics.ascent, shaped.metrics.ascent);
         metrics.descent = std::max(metrics.descent, shaped.metrics.descent);
@@ -417,7 +470,7 @@ void ShapedBuffer::layout() {
         glyph.end = shaped.end;
         glyph.x = pen;
         glyph.y = shaped.y_offset;
-        glyph.w = shaped.advance;
+        glyph.w = advance;
         glyph.x_offset = shaped.x_offset;
         glyph.font_size = shaped.font_size;
         glyph.face = shaped.face;
@@ -425,7 +478,7 @@ void ShapedBuffer::layout() {
         glyph.level = shaped.level;
         glyph.color = shaped.color;
         run.glyphs.push_back(glyph);
-        pen += shaped.advance;
+        pen += advance;
       }
       // The glyphs' ink box is centred in the line's height; the baseline sits its ascent below
       // the box's top.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -142,6 +143,71 @@ TEST(TextLayout, CharactersTheStylesFaceLacksComeFromAnInstalledFace) {
   }
   auto own_face = lay_out("fl 60");
   for (const LayoutGlyph& glyph : own_face[0].glyphs) EXPECT_EQ(glyph.face, 0);
+}
+
+// The glyph of the cluster starting at byte `start` on a line.
+const LayoutGlyph& glyph_at(const LayoutRun& run, size_t start) {
+  for (const LayoutGlyph& glyph : run.glyphs) {
+    if (glyph.start == start) return glyph;
+  }
+  ADD_FAILURE() << "no glyph at byte " << start;
+  return run.glyphs.front();
+}
+
+TEST(TextLayout, ATabMovesToTheNextStopOfEightBlanks) {
+  // The root style's face is monospaced: every character advances one blank.
+  const auto blank_line = lay_out("a b");
+  ASSERT_EQ(blank_line.size(), 1u);
+  const LayoutGlyph blank = glyph_at(blank_line[0], 1);
+  ASSERT_GT(blank.w, 0.0f);
+
+  headline::DrawContext context = text_context(2);
+  EXPECT_GT(Text{headline::Binding<std::string>("a\tb")}.size(context).min_width,
+            Text{headline::Binding<std::string>("a b")}.size(context).min_width);
+
+  const auto digits = lay_out("12345678b");
+  const auto tabbed = lay_out("abcdefg\tb");
+  ASSERT_EQ(tabbed.size(), 1u);
+  EXPECT_EQ(glyph_at(tabbed[0], 8).x, glyph_at(digits[0], 8).x);
+
+  struct Case {
+    const char* text;
+    size_t b;   // byte of the "b" after the tabs, in its paragraph
+    float b_x;  // its pen position in blanks
+  };
+  const Case cases[] = {
+      {"\tb", 1, 8},            {"a\tb", 2, 8},           {"abcdefgh\tb", 9, 16},  // from a stop to the next one
+      {"a\t\tb", 3, 16},        {"abcdefghij\tb", 11, 16}, {"a\tbcd\tb", 6, 16},
+      {"first\nab\tb", 3, 8},  // stops count from the start of each line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    auto runs = lay_out(c.text);
+    ASSERT_FALSE(runs.empty());
+    const LayoutRun& last = runs.back();
+    EXPECT_FLOAT_EQ(glyph_at(last, c.b).x, c.b_x * blank.w);
+  }
+
+  // The tab draws as the face's own blank, not as a box or a fallback face's glyph, and a tab
+  // at the end still counts to the line's width.
+  auto trailing = lay_out("a\t");
+  ASSERT_EQ(trailing.size(), 1u);
+  const LayoutGlyph& tab = glyph_at(trailing[0], 1);
+  EXPECT_EQ(tab.glyph_id, blank.glyph_id);
+  EXPECT_EQ(tab.face, blank.face);
+  EXPECT_FLOAT_EQ(tab.x + tab.w, 8 * blank.w);
+  EXPECT_EQ(Text{headline::Binding<std::string>("a\t")}.size(context).min_width,
+            static_cast<uint16_t>(std::ceil(8 * blank.w)));
+}
+
+TEST(TextLayout, WrappingMeasuresATabWhereItStands) {
+  const float blank = glyph_at(lay_out("a b")[0], 1).w;
+  // "cd" would end at 5 blanks after a one-blank tab, but stands at the stop of 8: it ends at 10.
+  const std::string text = "ab\tcd";
+  auto width = static_cast<uint16_t>(std::floor(9 * blank));
+  EXPECT_EQ(line_texts(text, lay_out(text, width)), (std::vector<std::string>{"ab\t", "cd"}));
+  width = static_cast<uint16_t>(std::ceil(10 * blank));
+  EXPECT_EQ(line_texts(text, lay_out(text, width)), (std::vector<std::string>{"ab\tcd"}));
 }
 
 LayoutRun run_at(float baseline, float height, std::vector<std::pair<float, float>> glyph_spans = {}, float line_w = 0) {

@@ -3,7 +3,8 @@
 // line breaks; each paragraph is given its bidirectional levels and break opportunities (ICU),
 // shaped run by run (HarfBuzz, characters a face lacks shaped again with the next face that has
 // them), wrapped at the width (between words, and between glyphs for a word wider than the width)
-// and reordered for display.
+// and reordered for display. A tab moves the pen to the next stop; stops lie every eight blank
+// widths of the tab's face, counted from the start of its line.
 //
 //   tessaro::ShapedBuffer buffer({10.0f, 10.0f});
 //   buffer.set_size(300.0f, std::nullopt);                 // wrap at 300 pixels, no height bound
@@ -58,7 +59,8 @@ class ShapedBuffer {
   struct ShapedGlyph {
     size_t start = 0;
     size_t end = 0;
-    float advance = 0;
+    float advance = 0;   // a tab's comes from its stops, at layout
+    float tab_stop = 0;  // for a tab, the distance between its stops; 0 for every other glyph
     float x_offset = 0;
     float y_offset = 0;  // downward
     float font_size = 0;
