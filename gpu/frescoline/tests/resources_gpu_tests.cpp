@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frescoline/dynamic_buffer.hpp"
@@ -179,6 +181,30 @@ TEST(StaticTextureDeathTest, PixelsThatAreNoWholeRowsAreFatal) {
   EXPECT_DEATH(static_texture_height(0, 300), "divide by zero");
   EXPECT_DEATH(static_texture_height(1, 70000), "does not fit in 16 bits");
   EXPECT_EQ(static_texture_height(7, 301), 43);
+}
+
+// A texture the device cannot hold stops before its pixels are converted or its mip chain is built,
+// with its name, its size and the limit (the library would refuse it only at creation, and in its
+// own words). One texel past the limit on either side is enough; at the limit it is made.
+TEST(StaticTextureDeathTest, ASideBeyondTheDevicesLimitIsRefusedBeforeAnyPixelWork) {
+  Engine engine = offscreen_engine();
+  const BoundDevice& gpu = engine.bound_device();
+  const uint32_t limit = futures::block_on(read_device_limits(gpu.device())).max_texture_dimension_2d;
+  ASSERT_LT(limit, 0xFFFFu) << "a texture past the limit must fit in 16-bit sides";
+  const auto side = static_cast<uint16_t>(limit);
+  auto transparent = [](uint16_t, uint16_t) { return BGRA8UnormPixelSRGB{}; };
+  const TextureOptions mipmapped{{0, 1, 1, 1}};
+  const std::string limit_text = std::to_string(limit);
+  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "road texture", side + 1, 1, mipmapped, transparent)),
+               "texture \"road texture_static\" of " + std::to_string(limit + 1) +
+                   " x 1 pixels is larger than the device's largest 2-D texture side, " + limit_text);
+  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "sedan", 2, side + 1, TextureOptions{}, transparent)),
+               "texture \"sedan_static\" of 2 x " + std::to_string(limit + 1) + " pixels is larger than the device's "
+               "largest 2-D texture side, " + limit_text);
+
+  StaticTexture at_limit = futures::block_on(StaticTexture::create_with(gpu, "road texture", side, 1, mipmapped, transparent));
+  EXPECT_EQ(at_limit.width, side);
+  EXPECT_EQ(at_limit.mip_levels, uint32_t(std::bit_width(limit)));
 }
 
 TEST(FrameTextureTest, ARegionWrittenOnTheCpuIsWhatTheGpuHolds) {

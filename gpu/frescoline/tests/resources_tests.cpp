@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "benchkit/heap_allocations.hpp"
 #include "frescoline/bind_style.hpp"
 #include "frescoline/dynamic_buffer.hpp"
 #include "frescoline/frame_texture.hpp"
@@ -113,6 +115,19 @@ TEST(MipChainTest, LevelsHalveDownToOneTexel) {
   for (const Case& c : cases) {
     std::vector<uint32_t> level0(size_t{c.width} * c.height, grey(10));
     EXPECT_EQ(build_mip_chain(level0, c.width, c.height).size(), c.texels) << c.width << " x " << c.height;
+    EXPECT_EQ(mip_chain_texels(c.width, c.height), c.texels) << c.width << " x " << c.height;
+  }
+}
+
+// Growing the chain level by level copies the levels above again each time (gigabytes for a large
+// texture); the chain is one allocation of its final size.
+TEST(MipChainTest, TheWholeChainIsOneAllocation) {
+  for (auto [width, height] : {std::pair<uint16_t, uint16_t>{1024, 256}, {3, 700}, {1, 1}}) {
+    std::vector<uint32_t> level0(size_t{width} * height, grey(10));
+    const uint64_t before = benchkit::heap_allocations();
+    std::vector<uint32_t> chain = build_mip_chain(level0, width, height);
+    EXPECT_EQ(benchkit::heap_allocations() - before, 1u) << width << " x " << height;
+    EXPECT_EQ(chain.capacity(), chain.size()) << width << " x " << height;
   }
 }
 

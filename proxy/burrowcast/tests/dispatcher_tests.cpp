@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "burrowcast/frame_handler.hpp"
 
 namespace burrowcast {
@@ -40,6 +43,63 @@ Json latest_tools_text() {
 }
 
 std::string answer(std::string_view payload) { return answer_frame(ToolRegistry::global(), payload).value_or("<none>"); }
+
+// What answering `payload` writes to standard error.
+std::string lines_of(std::string_view payload) {
+  ::testing::internal::CaptureStderr();
+  (void)answer_frame(ToolRegistry::global(), payload);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+// Whether `text` holds a control character (C0, DEL, or C1 as UTF-8) other than its line ends.
+bool has_control_character(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') continue;
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
+  }
+  return false;
+}
+
+// A tool server must not be able to write to the user's terminal through the lines that quote it:
+// every line keeps its control characters escaped, whichever line quotes them.
+TEST(FrameHandlerTest, LinesThatQuoteTheServerShowItsControlCharactersEscaped) {
+  struct Case {
+    std::string payload;
+    std::vector<std::string> shown;  // each printed whole, on its own line
+  } cases[] = {
+      {"\x1b]0;owned\x07\x1b[31mred\rok\nfatal stop on thread main",
+       {"ip: received bidi message: \\u{1b}]0;owned\\u{7}\\u{1b}[31mred\\rok\\nfatal stop on thread main",
+        "ip: received a message that is not JSON: "}},
+      // Raw DEL and NEL are valid inside JSON strings; ESC and NUL arrive as JSON escapes.
+      {"{\"jsonrpc\":\"2.0\",\"method\":\"m\x7f\u0085\\u001b\\u0000\",\"id\":\"i\x7f\u0085\"}",
+       {"ip: received bidi message: {\"jsonrpc\":\"2.0\",\"method\":\"m\\u{7f}\\u{85}\\u001b\\u0000\",\"id\":\"i\\u{7f}\\u{85}\"}",
+        "ip: received request: Request { jsonrpc: \"2.0\", method: \"m\\u{7f}\\u{85}\\u{1b}\\0\", params: None, "
+        "id: \"i\\u{7f}\\u{85}\" }",
+        "ip: sending response {\"jsonrpc\":\"2.0\",\"error\":{\"code\":-32601,\"message\":\"Method not found\","
+        "\"data\":null},\"id\":\"i\\u{7f}\\u{85}\"}"}},
+      {"{\"jsonrpc\":\"2.0\",\"method\":\"m\",\"\u0085\":1,\"\u0085\":2,\"id\":3}",
+       {"ip: received a message that is not a request: duplicate field `\\u{85}`"}},
+      {"{\"jsonrpc\":\"2.0\",\"method\":\"m\",\"\u009b\":1,\"\u009b\":2}",
+       {"ip: ignoring a message without an id that is not a request: duplicate field `\\u{9b}`"}},
+      // Ordinary text, non-ASCII included, stays as it came.
+      {R"({"jsonrpc":"2.0","method":"tools/é ✓","id":1})",
+       {R"(ip: received bidi message: {"jsonrpc":"2.0","method":"tools/é ✓","id":1})",
+        R"(ip: received request: Request { jsonrpc: "2.0", method: "tools/é ✓", params: None, id: 1 })"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::debug_string(c.payload));
+    std::string lines = lines_of(c.payload);
+    EXPECT_FALSE(has_control_character(lines)) << lines;
+    for (size_t start = 0; start < lines.size(); start = lines.find('\n', start) + 1) {
+      EXPECT_EQ(lines.compare(start, 4, "ip: "), 0) << "a line of its own: " << lines.substr(start);
+    }
+    for (const std::string& line : c.shown) {
+      EXPECT_NE(("\n" + lines).find("\n" + line), std::string::npos) << line << "\nnot in\n" << lines;
+    }
+  }
+}
 
 TEST(DispatcherTest, ToolsListAnswersTheExactListingWithOrWithoutParams) {
   EXPECT_EQ(answer(R"({"jsonrpc":"2.0","method":"tools/list","id":1})"),

@@ -1,6 +1,6 @@
 #include "platform/debug_format.hpp"
 
-#include <cstdio>
+#include "platform/control_escape.hpp"
 
 namespace platform {
 
@@ -12,15 +12,9 @@ void debug_fmt(DebugFormatter& f, std::string_view text) {
     switch (c) {
       case '"': quoted += "\\\""; break;
       case '\\': quoted += "\\\\"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\r': quoted += "\\r"; break;
-      case '\t': quoted += "\\t"; break;
-      case '\0': quoted += "\\0"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          char escaped[12];
-          std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          quoted += escaped;
+        if (is_c0_or_del(static_cast<unsigned char>(c))) {
+          append_control_escape(quoted, static_cast<unsigned char>(c));
         } else {
           quoted += c;
         }

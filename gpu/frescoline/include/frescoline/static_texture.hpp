@@ -23,7 +23,9 @@ struct StaticTexture {
   uint32_t mip_levels = 1;
 
   // The height follows from the pixel count. A width of 0, a height above 65535 or a pixel count
-  // that is not a multiple of the width ("Slice length must match width * height") is a fatal stop.
+  // that is not a multiple of the width ("Slice length must match width * height") is a fatal stop,
+  // and so is a side larger than the device's largest 2-D texture side, found before any work on
+  // the pixels.
   static futures::Async<StaticTexture> create(BoundDevice bound_device, std::string debug_label, uint16_t width,
                                               std::vector<BGRA8UnormPixelSRGB> pixels, TextureOptions options);
   // Pixels from an initializer of (x, y), row by row.

@@ -2,6 +2,7 @@
 // The pixel type of static and frame textures, their creation options, and the CPU-built mip chain.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,6 +26,11 @@ struct TextureOptions {
   std::array<uint8_t, 4> bytes{};
   bool mipmapped() const { return bytes[3] == 1; }
 };
+
+// A side of mip level `level`: halved per level, never below 1.
+uint32_t mip_level_side(uint16_t side, uint32_t level);
+// The texels of the full chain below: every level down to 1 x 1 (none for a side of 0).
+size_t mip_chain_texels(uint16_t width, uint16_t height);
 
 // Level 0 (`width` x `height` pixels) followed by every smaller level down to 1 x 1, each tightly
 // packed. Each texel averages its 2 x 2 block of the level above channel by channel, the sum shifted

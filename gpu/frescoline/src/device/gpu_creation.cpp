@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "frescoline/texture_pixels.hpp"
 #include "imp/buffer_mapping.hpp"
 #include "imp/device_setup.hpp"
 #include "imp/library_text.hpp"
@@ -75,9 +76,6 @@ futures::Async<Owned<imp::Texture>> device_texture(DeviceCell device, std::strin
       [&](Owned<imp::Device>& gpu) { return Owned<imp::Texture>(webgpu().device_create_texture(gpu.get(), &descriptor)); });
 }
 
-// A side of mip level `level`: halved per level, never below 1.
-uint32_t level_side(uint16_t side, uint32_t level) { return std::max(1u, uint32_t{side} >> level); }
-
 }  // namespace
 
 uint32_t mip_level_count(uint16_t width, uint16_t height, bool mipmapped) {
@@ -124,6 +122,14 @@ ferrybell::ContinuationFuture<imp::Limits> read_device_limits(const DeviceCell& 
   return device.with([](Owned<imp::Device>& gpu) { return imp::device_limits(gpu.get()); });
 }
 
+void check_texture_fits_device(const DeviceCell& device, std::string_view label, uint16_t width, uint16_t height) {
+  uint32_t limit =
+      device.with_sync([](Owned<imp::Device>& gpu) { return imp::device_limits(gpu.get()).max_texture_dimension_2d; });
+  if (std::max(width, height) <= limit) return;
+  platform::fatal("texture \"" + std::string(label) + "\" of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is larger than the device's largest 2-D texture side, " + std::to_string(limit));
+}
+
 futures::Async<TextureCell> create_device_texture(DeviceCell device, std::string label, uint16_t width,
                                                   uint16_t height, bool mipmapped, imp::TextureUsage usage) {
   return TextureCell::new_on_thread(
@@ -138,8 +144,7 @@ ferrybell::ContinuationFuture<TextureCell> create_texture_with_data(const Device
                                                                     imp::TextureUsage usage,
                                                                     std::vector<uint32_t> pixels) {
   uint32_t levels = mip_level_count(width, height, mipmapped);
-  size_t chain_texels = 0;
-  for (uint32_t level = 0; level < levels; ++level) chain_texels += size_t{level_side(width, level)} * level_side(height, level);
+  size_t chain_texels = mipmapped ? mip_chain_texels(width, height) : size_t{width} * height;
   // Either level 0 alone or every level of the chain.
   if (pixels.size() != size_t{width} * height && pixels.size() != chain_texels) {
     fatal_length_mismatch(pixels.size(), size_t{width} * height);
@@ -152,7 +157,7 @@ ferrybell::ContinuationFuture<TextureCell> create_texture_with_data(const Device
       Owned<imp::Texture> texture(webgpu().device_create_texture(gpu.get(), &descriptor));
       size_t offset = 0;
       for (uint32_t level = 0; level < written_levels; ++level) {
-        uint32_t level_width = level_side(width, level), level_height = level_side(height, level);
+        uint32_t level_width = mip_level_side(width, level), level_height = mip_level_side(height, level);
         imp::TexelCopyTextureInfo destination;
         destination.texture = texture.get();
         destination.mip_level = level;

@@ -53,13 +53,15 @@ uint16_t static_texture_height(uint16_t width, size_t pixel_count) {
 futures::Async<StaticTexture> StaticTexture::create(BoundDevice bound_device, std::string debug_label, uint16_t width,
                                                     std::vector<BGRA8UnormPixelSRGB> pixels, TextureOptions options) {
   uint16_t height = static_texture_height(width, pixels.size());
+  std::string label = debug_label + kStaticTextureSuffix;
+  check_texture_fits_device(bound_device.device(), label, width, height);
   std::vector<uint32_t> level0(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) level0[i] = pixels[i].packed();
   pixels = {};
   bool mipmapped = options.mipmapped();
   std::vector<uint32_t> levels = mipmapped ? build_mip_chain(level0, width, height) : std::move(level0);
   auto creating = create_texture_with_data(bound_device.device(), bound_device.queue(),
-                                           debug_label + kStaticTextureSuffix, width, height, mipmapped,
+                                           std::move(label), width, height, mipmapped,
                                            imp::TextureUsage::TextureBinding, std::move(levels));
   TextureCell texture = co_await creating;
   co_return StaticTexture{std::move(texture), width, height, mip_level_count(width, height, mipmapped)};

@@ -29,19 +29,29 @@ uint32_t average_of_four(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
 
 }  // namespace
 
+uint32_t mip_level_side(uint16_t side, uint32_t level) { return std::max(1u, uint32_t{side} >> level); }
+
+size_t mip_chain_texels(uint16_t width, uint16_t height) {
+  size_t texels = 0;
+  for (uint32_t level = 0; level < uint32_t(std::bit_width(std::max(width, height))); ++level) {
+    texels += size_t{mip_level_side(width, level)} * mip_level_side(height, level);
+  }
+  return texels;
+}
+
 std::vector<uint32_t> build_mip_chain(std::span<const uint32_t> level0, uint16_t width, uint16_t height) {
   if (level0.size() != size_t{width} * height) platform::fatal("Slice length must match width * height");
-  std::vector<uint32_t> chain(level0.begin(), level0.end());
-  uint16_t larger = std::max(width, height);
-  if (larger <= 1) return chain;
-  int levels = std::bit_width(larger);
+  // The whole chain in one allocation: growing it level by level would copy everything above each
+  // level again, which for a large texture costs gigabytes.
+  std::vector<uint32_t> chain;
+  chain.reserve(mip_chain_texels(width, height));
+  chain.assign(level0.begin(), level0.end());
+  uint32_t levels = std::bit_width(std::max(width, height));
   size_t above_start = 0;
   uint32_t above_width = width, above_height = height;
-  for (int level = 1; level < levels; ++level) {
-    uint32_t w = std::max(1u, uint32_t{width} >> level);
-    uint32_t h = std::max(1u, uint32_t{height} >> level);
+  for (uint32_t level = 1; level < levels; ++level) {
+    uint32_t w = mip_level_side(width, level), h = mip_level_side(height, level);
     size_t start = chain.size();
-    chain.reserve(start + size_t{w} * h);
     for (uint32_t y = 0; y < h; ++y) {
       uint32_t top = 2 * y, bottom = above_height == 1 ? top : 2 * y + 1;
       for (uint32_t x = 0; x < w; ++x) {
