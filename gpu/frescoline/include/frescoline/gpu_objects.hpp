@@ -10,10 +10,12 @@
 namespace frescoline {
 
 // A GPU surface keeps the window surface it was made from alive for its whole life. The surface is
-// released first (members go in reverse order).
+// released first (members go in reverse order). `kind` is the kind of native window it was made from,
+// kept here because the handles can be asked only on the first thread.
 struct GpuSurface {
   std::shared_ptr<ShellSurface> holder;
   imp::Owned<imp::Surface> surface;
+  NativeSurfaceHandles::Kind kind = NativeSurfaceHandles::Kind::X11;
 };
 
 using InstanceCell = GpuCell<imp::Owned<imp::Instance>>;

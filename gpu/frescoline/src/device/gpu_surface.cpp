@@ -1,11 +1,28 @@
 #include "device/gpu_surface.hpp"
 
+#include <string>
 #include <utility>
 
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
 
 namespace frescoline {
+namespace {
+
+// A library built without Wayland support makes an invalid surface from a Wayland window and then
+// reports no capabilities for it. Only the library's answer decides that we get here, so a library
+// with Wayland support draws into such windows; the message names the cause and the way around it.
+std::string no_format_message(NativeSurfaceHandles::Kind kind) {
+  if (kind == NativeSurfaceHandles::Kind::Wayland) {
+    return "the GPU library " + imp::webgpu_library_path() +
+           " cannot draw into Wayland windows (it offers no texture format for the window's Wayland surface); "
+           "run the program under XWayland, with DISPLAY set and without SDL_VIDEODRIVER=wayland, or set " +
+           imp::kWebGpuLibraryVariable + " to a GPU library built with Wayland support";
+  }
+  return "index out of bounds: the surface offers no texture format for this adapter";
+}
+
+}  // namespace
 
 platform::Result<SurfaceCell, CreateSurfaceError> create_surface_on_main_thread(
     const InstanceCell& instance, std::shared_ptr<ShellSurface> holder) {
@@ -35,7 +52,7 @@ platform::Result<SurfaceCell, CreateSurfaceError> create_surface_on_main_thread(
     if (!surface) {
       return platform::Err(CreateSurfaceError{"the GPU library could not create a surface for the window"});
     }
-    return SurfaceCell::create(GpuSurface{std::move(holder), std::move(surface)});
+    return SurfaceCell::create(GpuSurface{std::move(holder), std::move(surface), handles.kind});
   });
 }
 
@@ -49,7 +66,7 @@ ferrybell::ContinuationFuture<imp::TextureFormat> surface_first_format(const Ada
               imp::ApiStatus::Success ||
           capabilities.format_count == 0) {
         api.surface_capabilities_free_members(capabilities);
-        platform::fatal("index out of bounds: the surface offers no texture format for this adapter");
+        platform::fatal(no_format_message(gpu_surface.kind));
       }
       imp::TextureFormat first = capabilities.formats[0];
       api.surface_capabilities_free_members(capabilities);

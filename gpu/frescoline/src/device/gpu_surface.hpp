@@ -20,7 +20,8 @@ platform::Result<SurfaceCell, CreateSurfaceError> create_surface_on_main_thread(
     const InstanceCell& instance, std::shared_ptr<ShellSurface> holder);
 
 // The first format of the surface's capabilities with this adapter, in the library's own order. The
-// adapter is locked before the surface; an empty list is a fatal stop.
+// adapter is locked before the surface; an empty list is a fatal stop, which for a Wayland surface says
+// that the GPU library cannot draw into Wayland windows and how to run the program instead.
 ferrybell::ContinuationFuture<imp::TextureFormat> surface_first_format(const AdapterCell& adapter,
                                                                        const SurfaceCell& surface);
 
