@@ -16,14 +16,20 @@ function(brightmoor_test_properties out library)
 endfunction()
 
 # brightmoor_tests(<library> SOURCES <files...> [LABELS <extra labels...>] [LIBRARIES <libs...>]
-#                  [TARGET <program name, default <library>_tests>] [LOCKS <resource locks...>])
+#                  [TARGET <program name, default <library>_tests>] [LOCKS <resource locks...>]
+#                  [NOT_WHOLE <why>])
 #
 # A test program of a library (usually one; a second TARGET keeps the tests that need the GPU or a
 # display apart, under the lock). Every test in it carries the library's name as a CTest label, so
 # `ctest -L <library>` runs one library's tests. Tests labelled gpu or display share one resource lock
 # and therefore run one at a time.
+#
+# CTest runs every test in a process of its own; the test <program>_whole (label `whole` beside the
+# others) runs the program once more with all its tests in one process, as a user who starts it runs
+# it, so that a test that leans on a fresh process is caught (such a test asks for a process of its
+# own, testkit/own_process.hpp). NOT_WHOLE leaves that run out, for the reason given.
 function(brightmoor_tests library)
-  cmake_parse_arguments(ARG "" "TARGET" "SOURCES;LABELS;LIBRARIES;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TARGET;NOT_WHOLE" "SOURCES;LABELS;LIBRARIES;LOCKS" ${ARGN})
   set(target ${library}_tests)
   if(ARG_TARGET)
     set(target ${ARG_TARGET})
@@ -38,6 +44,11 @@ function(brightmoor_tests library)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE "${script}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+
+  if(NOT ARG_NOT_WHOLE)
+    brightmoor_command_test(${library} NAME ${target}_whole COMMAND ${target} LABELS ${ARG_LABELS} whole
+                            LOCKS ${ARG_LOCKS})
+  endif()
 endfunction()
 
 # brightmoor_benchmark(<library> <name> <files...>): a Google Benchmark program under <library>/bench.

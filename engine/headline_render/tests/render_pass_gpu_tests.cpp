@@ -20,6 +20,7 @@
 #include "passes/ui_pass.hpp"
 #include "testkit/counting_waker.hpp"
 #include "testkit/frame_dump.hpp"
+#include "testkit/own_process.hpp"
 #include "testkit/temporary_directory.hpp"
 #include "testkit/vulkan_driver.hpp"
 #include "ui_fixture.hpp"
@@ -68,6 +69,7 @@ HeadlineRenderPass create_pass(UiValues& values, const frescoline::Engine& engin
 }
 
 TEST(HeadlineRenderPassOnADevice, CreatesOneTransparentFrameTextureOfTheUiSize) {
+  if (testkit::ran_in_own_process()) return;
   frescoline::Engine engine = offscreen_engine(64, 64);
   UiValues values;
   for (const auto& [width, height, pitch] : {std::tuple<uint16_t, uint16_t, uint32_t>{640, 480, 2560},
@@ -144,6 +146,7 @@ class UiPassFrames : public ::testing::Test {
 };
 
 TEST_F(UiPassFrames, TheLoopWritesTheTextureThatThePassDrawsOverTheFrame) {
+  if (testkit::ran_in_own_process()) return;
   UiValues values;
   std::string out;
   HeadlineRenderPass pass = create_pass(values, *engine, 640, 480, out);

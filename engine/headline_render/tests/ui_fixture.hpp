@@ -1,6 +1,8 @@
 #pragma once
 // The program's view tree without a GPU: an inspector channel and three reporter values the test
-// sets, a clock it moves, the fonts the preparation loads, and frames drawn into canvases.
+// sets, a clock it moves, the fonts the preparation loads, and frames drawn into canvases. A tree
+// takes 75 of a process's 255 binding identifiers, so a test that builds one runs in a process of its
+// own (testkit/own_process.hpp).
 
 #include <gtest/gtest.h>
 

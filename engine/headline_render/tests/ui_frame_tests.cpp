@@ -10,6 +10,7 @@
 #include "frescoline/frame_texture.hpp"
 #include "headline/binding_identifier.hpp"
 #include "overlay/overlay.hpp"
+#include "testkit/own_process.hpp"
 #include "ui_fixture.hpp"
 
 namespace headline_render::testing {
@@ -41,6 +42,7 @@ size_t count_views(headline::HeadlineView& view) {
 }
 
 TEST_F(UiTree, PreparationRunsOneStepPerViewAndLoadsTheFonts) {
+  if (testkit::ran_in_own_process()) return;
   const std::string out = build();
   // Every view of the tree adds its own step (a text adds its font loading), depth first.
   EXPECT_EQ(count_views(*root_), 147u);
@@ -49,6 +51,7 @@ TEST_F(UiTree, PreparationRunsOneStepPerViewAndLoadsTheFonts) {
 }
 
 TEST_F(UiTree, TheInspectorTakesSeventyBindingsAndTheOverlayFive) {
+  if (testkit::ran_in_own_process()) return;
   const uint8_t first = headline::next_binding_identifier();
   investigator::Investigator inspector = investigator::build_object_properties_view(channel.observer());
   const uint8_t after_inspector = headline::next_binding_identifier();
@@ -61,6 +64,7 @@ TEST_F(UiTree, TheInspectorTakesSeventyBindingsAndTheOverlayFive) {
 }
 
 TEST_F(UiTree, OverlaySitsInTheBottomRightCornerOverATransparentCanvas) {
+  if (testkit::ran_in_own_process()) return;
   build();
   const UiCanvas canvas = frame(0);
   EXPECT_FALSE(canvas.animations_running);
@@ -70,6 +74,7 @@ TEST_F(UiTree, OverlaySitsInTheBottomRightCornerOverATransparentCanvas) {
 }
 
 TEST_F(UiTree, OverlayRedrawsWhenAReporterValueChanges) {
+  if (testkit::ran_in_own_process()) return;
   build();
   const UiCanvas first = frame(0);
   fps.set(1000);
@@ -82,6 +87,7 @@ TEST_F(UiTree, OverlayRedrawsWhenAReporterValueChanges) {
 // Selecting the vehicle reveals the panel from the right edge over 0.175 s; the loop is told to keep
 // drawing until it is fully shown. Clearing the selection slides it out with the last values.
 TEST_F(UiTree, SelectingTheVehicleRevealsTheInspector) {
+  if (testkit::ran_in_own_process()) return;
   build();
   frame(0);
   channel.set(vehicle_selected());

@@ -65,7 +65,9 @@ TEST(TrackerTransitionTest, OnlyAPendingResourceIsTakenByAFrame) {
     std::optional<GPUGuard<Value>> frame = GPUGuard<Value>::try_acquire(in.tracker);
     EXPECT_EQ(frame.has_value(), pending) << static_cast<int>(from);
     EXPECT_EQ(in.tracker->state(), pending ? TrackerState::GpuUse : from);
-    if (pending) EXPECT_FALSE(in.tracker->dirty()->is_dirty());
+    if (pending) {
+      EXPECT_FALSE(in.tracker->dirty()->is_dirty());
+    }
   }
 }
 

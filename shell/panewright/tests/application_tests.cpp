@@ -12,6 +12,7 @@
 #include "panewright/on_main_thread.hpp"
 #include "panewright/sys.hpp"
 #include "panewright_host/panewright_host.h"
+#include "testkit/own_process.hpp"
 
 namespace {
 
@@ -19,6 +20,7 @@ using ledgerline_test::RecordingLogger;
 using panewright_test::run_on_main_thread;
 
 TEST(ApplicationTest, TheProgramsClosureRunsOffTheFirstThreadAndItsPostsRunOnIt) {
+  if (testkit::ran_in_own_process()) return;
   bool closure_on_first_thread = true;
   std::vector<int> order;
   bool posts_on_first_thread = true;
@@ -40,6 +42,7 @@ TEST(ApplicationTest, TheProgramsClosureRunsOffTheFirstThreadAndItsPostsRunOnIt)
 }
 
 TEST(ApplicationTest, PostingOnTheFirstThreadNeverRunsInline) {
+  if (testkit::ran_in_own_process()) return;
   bool ran = false;
   bool ran_before_return = true;
   run_on_main_thread([&] {
@@ -57,6 +60,7 @@ TEST(ApplicationTest, PostingOnTheFirstThreadNeverRunsInline) {
 // for more than 10 ms is reported right after its context ends, followed by an empty line (the
 // message ends with a newline).
 TEST(ApplicationTest, SlowMainThreadWorkIsReported) {
+  if (testkit::ran_in_own_process()) return;
   RecordingLogger& logger = RecordingLogger::global();
   run_on_main_thread([] {
     panewright::on_main_thread("slow", [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });

@@ -14,6 +14,7 @@
 #include "taskloom/erasing_wrappers.hpp"
 #include "taskloom/executor_slots.hpp"
 #include "taskloom/task.hpp"
+#include "testkit/own_process.hpp"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct Probe {
 futures::Async<int> answer(int value) { co_return value; }
 
 TEST(MainThreadExecutorTest, SpawnPollsTheTaskOnceBeforeReturningAndTheObserverReportsCancelled) {
+  if (testkit::ran_in_own_process()) return;
   Probe pending_probe;
   int polls_at_return = -1;
   taskloom::ObservationState finished_state{}, pending_state{};
@@ -79,6 +81,7 @@ futures::Async<futures::Unit> outer_task(std::vector<std::string>* trace) {
 }
 
 TEST(MainThreadExecutorTest, ASpawnInsideAPollRunsANestedPassForTheNewTask) {
+  if (testkit::ran_in_own_process()) return;
   std::vector<std::string> trace;
   run_on_main_thread([&] {
     spawn_here("outer", outer_task(&trace)).detach();
@@ -88,6 +91,7 @@ TEST(MainThreadExecutorTest, ASpawnInsideAPollRunsANestedPassForTheNewTask) {
 }
 
 TEST(MainThreadExecutorTest, EveryWakeGivesOnePollOnTheFirstThread) {
+  if (testkit::ran_in_own_process()) return;
   Probe probe;
   run_on_main_thread([&] {
     spawn_here("probe", probe).detach();
@@ -114,6 +118,7 @@ futures::Async<futures::Unit> await_reply(ferrybell::ContinuationFuture<int> rep
 }
 
 TEST(MainThreadExecutorTest, ATaskAwaitsAContinuationSentFromAnotherThread) {
+  if (testkit::ran_in_own_process()) return;
   int received = 0;
   bool resumed_on_first_thread = false;
   run_on_main_thread([&] {
@@ -128,6 +133,7 @@ TEST(MainThreadExecutorTest, ATaskAwaitsAContinuationSentFromAnotherThread) {
 // A task that finishes in the spawn's own pass leaves one follow-up pass, which finds the queue empty
 // and posts nothing: exactly one "main_executor_iter" item runs.
 TEST(MainThreadExecutorTest, APassWithAnEmptyQueuePostsNothing) {
+  if (testkit::ran_in_own_process()) return;
   RecordingLogger& logger = RecordingLogger::global();
   run_on_main_thread([] {
     spawn_here("quick", answer(1)).detach();

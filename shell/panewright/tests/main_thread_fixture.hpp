@@ -1,7 +1,8 @@
 #pragma once
 // Runs a scenario on the first thread under application::main. The scenario ends the run loop with
 // PanewrightHost_StopMainThread, and application::main then returns to the test. Records logged meanwhile
-// are read from ledgerline's RecordingLogger.
+// are read from ledgerline's RecordingLogger. application::main runs once in a process, so a test that
+// calls it runs in a process of its own (testkit/own_process.hpp).
 
 #include <string>
 #include <vector>

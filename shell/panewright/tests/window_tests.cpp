@@ -16,6 +16,7 @@
 #include "panewright/mouse.hpp"
 #include "panewright/on_main_thread.hpp"
 #include "panewright/surface_handles.hpp"
+#include "testkit/own_process.hpp"
 
 namespace {
 
@@ -49,6 +50,7 @@ void settle() {
 }
 
 TEST(WindowTest, TheDefaultWindowHasA640By480SurfaceWithX11Handles) {
+  if (testkit::ran_in_own_process()) return;
   testing::internal::CaptureStdout();
   std::optional<Window> window;
   std::optional<Surface> surface;
@@ -104,13 +106,20 @@ void expect_native_window_gone_when_surface_unread(bool wait_for_delivery) {
   EXPECT_FALSE(exists_after);
 }
 
-TEST(WindowTest, ASurfaceDeliveredAfterItsWaiterIsGoneIsReleased) { expect_native_window_gone_when_surface_unread(false); }
+TEST(WindowTest, ASurfaceDeliveredAfterItsWaiterIsGoneIsReleased) {
+  if (testkit::ran_in_own_process()) return;
+  expect_native_window_gone_when_surface_unread(false);
+}
 
-TEST(WindowTest, ASurfaceDeliveredButNeverReadIsReleased) { expect_native_window_gone_when_surface_unread(true); }
+TEST(WindowTest, ASurfaceDeliveredButNeverReadIsReleased) {
+  if (testkit::ran_in_own_process()) return;
+  expect_native_window_gone_when_surface_unread(true);
+}
 
 // The pointer at (10, 20) in the 480-point-high window; a drag leaves the location as it was; a click
 // and a wheel turn.
 TEST(WindowTest, TheMouseReportsMovesClicksAndWheelTurnsInTheWindow) {
+  if (testkit::ran_in_own_process()) return;
   std::optional<panewright::MouseLocation> after_move, after_drag;
   bool left_down = false, left_up = true;
   double scroll_y = 0;
@@ -148,6 +157,7 @@ TEST(WindowTest, TheMouseReportsMovesClicksAndWheelTurnsInTheWindow) {
 
 // From SDL's keys through the host's monitor to the Keyboard, and a dropped Keyboard's late events.
 TEST(KeyboardTest, KeysPressedOnTheKeyboardReadAsDownUntilReleased) {
+  if (testkit::ran_in_own_process()) return;
   using enum panewright::KeyboardKey;
   const panewright::KeyboardKey camera_keys[] = {W, A, S, D, Q, E};
   const SDL_Scancode scancodes[] = {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_S,

@@ -1,5 +1,7 @@
 // The keyboard and mouse monitors with events pushed into SDL's queue: what reaches the shell, in
 // which order, and the context's finish when a monitor goes.
+// SDL's state belongs to the process (its window numbers, the window with the keyboard's focus), so
+// each test runs in a process of its own.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "panewright_host/main_thread_dispatch.hpp"
 #include "panewright_host/panewright_host.h"
 #include "shell_callback_recorder.hpp"
+#include "testkit/own_process.hpp"
 
 namespace {
 
@@ -28,6 +31,7 @@ void run_loop(platform::UniqueFunction<void()> scenario) {
 }
 
 TEST(InputMonitorTest, KeysReachEveryKeyboardMonitorAsMacCodesAndUnknownKeysNone) {
+  if (testkit::ran_in_own_process()) return;
   Texts seen;
   std::vector<void*> contexts;
   run_loop([&] {
@@ -54,6 +58,7 @@ TEST(InputMonitorTest, KeysReachEveryKeyboardMonitorAsMacCodesAndUnknownKeysNone
 // Both Shift keys report their own presses and releases; keys still down when the focus goes are
 // reported up, because their releases will not reach us.
 TEST(InputMonitorTest, KeysAreReportedAsPressedAndReleasedAndLosingTheFocusReleasesThem) {
+  if (testkit::ran_in_own_process()) return;
   Texts seen;
   run_loop([&] {
     PlatformCoalescedKeyboard* keyboard = PlatformCoalescedKeyboardNew(kContext);
@@ -72,6 +77,7 @@ TEST(InputMonitorTest, KeysAreReportedAsPressedAndReleasedAndLosingTheFocusRelea
 }
 
 TEST(InputMonitorTest, AFreedMonitorFinishesItsContextOnceAndHearsNothingMore) {
+  if (testkit::ran_in_own_process()) return;
   Texts seen;
   void* finished = nullptr;
   run_loop([&] {
@@ -95,6 +101,7 @@ TEST(InputMonitorTest, AFreedMonitorFinishesItsContextOnceAndHearsNothingMore) {
 }
 
 TEST(InputMonitorTest, ButtonsAndWheelTurnsReachTheMouseMonitorAndMovesOutsideAWindowDoNot) {
+  if (testkit::ran_in_own_process()) return;
   Texts seen;
   run_loop([&] {
     PlatformCoalescedMouse* mouse = PlatformCoalescedMouseNew(kContext);

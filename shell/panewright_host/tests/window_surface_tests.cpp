@@ -1,6 +1,8 @@
 // Windows and surfaces on a display: creation on the first thread, placement, the surface request
 // with its printed lines, sizes, native handles, pointer moves measured against the window, closing,
 // and the native window's life.
+// SDL's state belongs to the process (its window numbers, the window with the keyboard's focus), so
+// each test runs in a process of its own.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "panewright_host/main_thread_dispatch.hpp"
 #include "panewright_host/panewright_host.h"
 #include "shell_callback_recorder.hpp"
+#include "testkit/own_process.hpp"
 #include "with_window.hpp"
 
 namespace {
@@ -21,6 +24,7 @@ using Texts = std::vector<std::string>;
 void* const kContext = reinterpret_cast<void*>(0x1000);
 
 TEST(WindowSurfaceTest, TheSurfaceRequestRunsBetweenItsTwoLinesAndTheSurfaceMeasuresTheWindow) {
+  if (testkit::ran_in_own_process()) return;
   testing::internal::CaptureStdout();
   PanewrightHostSurfaceSize size{};
   int left = -1, top = -1;
@@ -39,6 +43,7 @@ TEST(WindowSurfaceTest, TheSurfaceRequestRunsBetweenItsTwoLinesAndTheSurfaceMeas
 }
 
 TEST(WindowSurfaceTest, TheAsynchronousSizeAndTheSizeNotificationAgree) {
+  if (testkit::ran_in_own_process()) return;
   static std::vector<PanewrightHostSurfaceSize> reported;
   with_window(0, 0, 320, 200, [](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
     PanewrightHost_SurfaceSize(1, surface, [](uint64_t, double w, double h, double s) { reported.push_back({w, h, s}); });
@@ -63,6 +68,7 @@ TEST(WindowSurfaceTest, TheAsynchronousSizeAndTheSizeNotificationAgree) {
 }
 
 TEST(WindowSurfaceTest, TheSurfaceCarriesItsX11Handles) {
+  if (testkit::ran_in_own_process()) return;
   PanewrightHostSurfaceHandles handles{};
   with_window(0, 0, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {
     handles = PanewrightHost_SurfaceNativeHandles(surface);
@@ -77,6 +83,7 @@ TEST(WindowSurfaceTest, TheSurfaceCarriesItsX11Handles) {
 // Moves are measured in points from the window's top-left corner, with the window's height as max_y;
 // a move with a button held (a drag) is not reported.
 TEST(WindowSurfaceTest, PointerMovesInAWindowAreReportedAndDragsAreNot) {
+  if (testkit::ran_in_own_process()) return;
   Texts seen;
   void* move_window = nullptr;
   void* native = nullptr;
@@ -113,6 +120,7 @@ TEST(WindowSurfaceTest, PointerMovesInAWindowAreReportedAndDragsAreNot) {
 // Closing hides the window; letting go of the window prints the two lines and hides it too; the
 // native window itself lives until its surface is gone as well.
 TEST(WindowSurfaceTest, TheNativeWindowOutlivesItsWindowWhileASurfaceLives) {
+  if (testkit::ran_in_own_process()) return;
   bool hidden_by_close = false, alive_with_surface = false, alive_after_all = true;
   std::string printed;
   with_window(0, 0, 640, 480, [&](PanewrightHostWindow* window, PanewrightHostSurface* surface) {

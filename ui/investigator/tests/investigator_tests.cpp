@@ -8,9 +8,13 @@
 #include "headline/dirty_view_set.hpp"
 #include "headline/update_loop.hpp"
 #include "investigator/investigator.hpp"
+#include "testkit/own_process.hpp"
 
 namespace investigator {
 namespace {
+
+// Every test builds the inspector, which takes 70 of a process's 255 binding identifiers: each runs
+// in a process of its own.
 
 std::vector<std::string> shown_texts(Investigator& view) {
   const PropertyTexts& texts = view.properties_view().texts();
@@ -20,6 +24,7 @@ std::vector<std::string> shown_texts(Investigator& view) {
 Selection one_object(ObjectProperties properties) { return {Investigatable{{std::move(properties)}}}; }
 
 TEST(Investigator, NothingSelectedShowsPlaceholdersAndHidesThePanel) {
+  if (testkit::ran_in_own_process()) return;
   waitmesh::Value<Selection> channel{Selection{}};
   Investigator view = build_object_properties_view(channel.observer());
   EXPECT_EQ(shown_texts(view), (std::vector<std::string>{"0", "None", "0", "0", "0"}));
@@ -27,6 +32,7 @@ TEST(Investigator, NothingSelectedShowsPlaceholdersAndHidesThePanel) {
 }
 
 TEST(Investigator, TheSelectionFlowsThroughTheUpdatePassAndStaysWhenCleared) {
+  if (testkit::ran_in_own_process()) return;
   waitmesh::Value<Selection> channel{Selection{}};
   Investigator view = build_object_properties_view(channel.observer());
   headline::run_update_loop(view);
@@ -51,6 +57,7 @@ TEST(Investigator, TheSelectionFlowsThroughTheUpdatePassAndStaysWhenCleared) {
 // A new list whose shown record equals the one shown: the inspector takes it, but the properties
 // view is not dirtied, so no further pass runs for it.
 TEST(Investigator, AnEqualRecordDirtiesNothingBelowTheInspector) {
+  if (testkit::ran_in_own_process()) return;
   const ObjectProperties shown{0, "hi from vandrel", {1.0f, 0.0f, 0.0f}};
   waitmesh::Value<Selection> channel{one_object(shown)};
   Investigator view = build_object_properties_view(channel.observer());
@@ -69,6 +76,7 @@ TEST(Investigator, AnEqualRecordDirtiesNothingBelowTheInspector) {
 }
 
 TEST(Investigator, TheLastObjectIsShown) {
+  if (testkit::ran_in_own_process()) return;
   waitmesh::Value<Selection> channel{Selection{Investigatable{{ObjectProperties{1, "first", {}}}},
                                                Investigatable{{ObjectProperties{2, "second", {}}}}}};
   Investigator view = build_object_properties_view(channel.observer());
@@ -79,6 +87,7 @@ TEST(Investigator, TheLastObjectIsShown) {
 using InvestigatorDeathTest = ::testing::Test;
 
 TEST(InvestigatorDeathTest, MalformedChannelsAreFatal) {
+  if (testkit::ran_in_own_process()) return;
   {
     waitmesh::Value<Selection> channel{Selection{}};
     auto observer = channel.observer();
