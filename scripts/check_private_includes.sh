@@ -15,52 +15,20 @@ root=$(realpath "$1")
 build=$(realpath "$2")
 ninja=${3:-ninja}
 
-mapfile -t objects < <("$ninja" -C "$build" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
-if ((${#objects[@]} == 0)); then
-  echo "check_private_includes: no objects in $build" >&2
-  exit 1
-fi
+source "$(dirname "$0")/lib/compiled_includes.sh"
+includes=$(compiled_includes "$root" "$build" "$ninja") || { echo "check_private_includes: the build's includes are unknown" >&2; exit 1; }
+objects=$(cut -f1 <<<"$includes" | sort -u | wc -l)
 
-failures=$("$ninja" -C "$build" -t deps "${objects[@]}" | awk -v root="$root" -v build="$build" '
-  # The path with "." and ".." steps taken, relative to the source root; "" outside it or in a build.
-  function in_tree(path,    parts, n, i, out, k) {
-    if (path !~ /^\//) path = build "/" path
-    n = split(path, parts, "/")
-    k = 0
-    for (i = 1; i <= n; i++) {
-      if (parts[i] == "" || parts[i] == ".") continue
-      if (parts[i] == "..") { if (k > 0) k--; continue }
-      out[++k] = parts[i]
-    }
-    path = ""
-    for (i = 1; i <= k; i++) path = path "/" out[i]
-    if (index(path, root "/") != 1) return ""
-    path = substr(path, length(root) + 2)
-    if (path ~ /^build\// || index("/" path, substr(build, length(root) + 1) "/") == 1) return ""
-    return path
-  }
-  /^[^ \t]/ {
-    object = $1; sub(/:$/, "", object)
-    valid = ($0 ~ /#deps/); first = 1
-    next
-  }
-  valid {
-    path = $0; sub(/^[ \t]+/, "", path)
-    if (first) {
-      first = 0
-      source = in_tree(path)
-      # <subsystem>/<library>/<part>/...: the library and the part of it the source belongs to.
-      split(source, s, "/")
-      owner = s[1] "/" s[2]; part = s[3]
-      next
-    }
-    header = in_tree(path)
+failures=$(awk -F '\t' '
+  {
+    source = $1; header = $2
     if (header !~ /^[^\/]+\/[^\/]+\/src\//) next
-    split(header, h, "/")
-    if (h[1] "/" h[2] == owner && (part == "src" || part == "tests" || part == "bench")) next
-    if (!seen[source SUBSEP header]++) print source " includes " header
+    # <subsystem>/<library>/<part>/...: the library and the part of it the source belongs to.
+    split(source, s, "/"); split(header, h, "/")
+    if (h[1] "/" h[2] == s[1] "/" s[2] && (s[3] == "src" || s[3] == "tests" || s[3] == "bench")) next
+    print source " includes " header
   }
-')
+' <<<"$includes")
 
 # Public headers: quoted includes that name a file of their own library's src/, or a relative path
 # into any library's src/. The first input is the list of files in the tree, the rest the headers.
@@ -98,4 +66,4 @@ if [[ -n $failures ]]; then
   echo "$failures" >&2
   exit 1
 fi
-echo "checked ${#objects[@]} objects: no private header is seen from outside its library"
+echo "checked the headers of ${objects} sources: no private header is seen from outside its library"

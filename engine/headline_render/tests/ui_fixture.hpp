@@ -15,7 +15,7 @@
 #include "goldenimage/golden_image.hpp"
 #include "headline_render/root_view.hpp"
 #include "headline_render/ui_frame.hpp"
-#include "investigator/investigatable.hpp"
+#include "investigatable/investigatable.hpp"
 #include "platform/instant.hpp"
 #include "waitmesh/value.hpp"
 

@@ -38,6 +38,7 @@
 #include "../tests/test_passes.hpp"
 #include "benchkit/heap_allocations.hpp"
 #include "raw_render_pass.hpp"
+#include "submitted_work.hpp"
 #include "ferrybell/continuation.hpp"
 #include "frame/frame_dump.hpp"
 #include "frame/prepared_pass.hpp"
@@ -53,6 +54,7 @@
 namespace frescoline {
 namespace {
 
+using bench::wait_for_submitted_work;
 using imp::Owned;
 using Colour = std::array<float, 4>;
 
@@ -68,18 +70,6 @@ struct FrameCase {
   uint16_t height;
   int passes;  // 0 or 4
 };
-
-// Blocks until the GPU has done every piece of work submitted to `queue` so far. The callback is
-// registered after the submit and delivered by the device-polling thread that `trigger` wakes.
-bool wait_for_submitted_work(imp::Queue queue, const imp::PollTrigger& trigger) {
-  auto [sender, done] = ferrybell::continuation<imp::QueueWorkDoneStatus>();
-  imp::on_submitted_work_done(queue, [sender = std::move(sender)](imp::QueueWorkDoneStatus status,
-                                                                  std::string_view) mutable {
-    std::move(sender).send(status);
-  });
-  trigger.trigger();
-  return futures::block_on(std::move(done)) == imp::QueueWorkDoneStatus::Success;
-}
 
 std::string case_name(const char* side, const FrameCase& frame) {
   return std::string(side) + "/" + std::to_string(frame.width) + "x" + std::to_string(frame.height) + "/passes:" +

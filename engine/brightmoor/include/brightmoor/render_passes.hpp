@@ -22,7 +22,7 @@
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
 #include "headline_render/render_pass.hpp"
-#include "investigator/investigatable.hpp"
+#include "investigatable/investigatable.hpp"
 #include "missing_key/operator.hpp"
 #include "noise/layered_noise.hpp"
 #include "passes/road_vehicle_pass.hpp"

@@ -28,7 +28,7 @@
 #include "frescoline/port.hpp"
 #include "futures/async.hpp"
 #include "futures/unit.hpp"
-#include "investigator/investigatable.hpp"
+#include "investigatable/investigatable.hpp"
 #include "panewright/surface.hpp"
 #include "panewright/window.hpp"
 #include "platform/debug_format.hpp"

@@ -2,7 +2,7 @@
 // What the vehicle publishes to the object inspector: the inspector's own records, through a waitmesh
 // value that the inspector observes. The value starts empty (nothing selected).
 
-#include "investigator/investigatable.hpp"
+#include "investigatable/investigatable.hpp"
 #include "waitmesh/value.hpp"
 
 namespace vandrel {

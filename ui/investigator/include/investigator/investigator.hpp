@@ -27,7 +27,7 @@
 #include "headline/styled.hpp"
 #include "headline/type_names.hpp"
 #include "headline/wrapper_view.hpp"
-#include "investigator/investigatable.hpp"
+#include "investigatable/investigatable.hpp"
 #include "investigator/property.hpp"
 #include "tessaro/text.hpp"
 #include "waitmesh/value.hpp"

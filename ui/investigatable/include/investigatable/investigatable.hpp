@@ -1,6 +1,8 @@
 #pragma once
 // What the inspector channel carries: the selected objects, each with its sections of properties.
 // The list is empty while nothing is selected; the vehicle publishes one object of one section.
+// They keep the inspector's namespace, being its records, but need nothing above platform: the world
+// writes them without linking the inspector's views, text engine and fonts.
 
 #include <array>
 #include <cstdint>
