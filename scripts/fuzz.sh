@@ -9,8 +9,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:?"usage: fuzz.sh <target> [libFuzzer arguments...]"}
 shift
 build_dir=$ROOT/build/fuzz
-"$ROOT/scripts/setup.sh"
-cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DBRIGHTMOOR_FUZZ=ON >/dev/null
+"$ROOT/scripts/setup.sh" fuzz
+# The fuzz tree builds fuzz targets only: no tests, and no test packages needed.
+cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DBRIGHTMOOR_FUZZ=ON \
+  -DBRIGHTMOOR_TESTS=OFF >/dev/null
 [[ -f $build_dir/fuzz_targets/$target ]] || {
   printf 'fuzz.sh: no fuzz target "%s" (there are: %s)\n' "$target" "$(ls "$build_dir/fuzz_targets" | tr '\n' ' ')" >&2
   exit 2

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what Brightmoor needs to build and test on Debian 12 (bookworm), then checks the tools.
+# setup.sh [program|test|fuzz]...: installs what Brightmoor needs on Debian 12 (bookworm) for the
+# named needs, then checks the tools. program: building and running the program (run.sh); test: that
+# and the tests and benchmarks (test.sh, soak.sh); fuzz: that and clang for the fuzz targets (fuzz.sh).
+# Without an argument it installs everything.
 # Besides Debian packages it fetches two pinned npm packages: the GPU library, into build/deps/dawn, and
 # the monospaced font, into build/deps/plex-mono (converted and installed into assets/tessaro).
 # Safe to run again: with everything in place it installs nothing and takes about a second.
@@ -9,19 +12,23 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Debian packages, one group per need.
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
-# imagemagick: tests read the TGA writer's larger images back with identify.
+# imagemagick: tests read the TGA writer's larger images back with identify, the soak takes its
+# screenshots with import.
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
-# xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests; libx11-dev gives
-# GPU surfaces an X11 connection of their own and reads the desktop's scale; x11-xserver-utils (xrdb)
-# loads a desktop scale into a test's X server.
-readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth xdotool x11-utils x11-xserver-utils)
+# libx11-dev gives GPU surfaces an X11 connection of their own and reads the desktop's scale; xvfb and
+# xauth give the program a display of its own where there is none.
+readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth)
+# xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests and the soak;
+# x11-xserver-utils (xrdb) loads a desktop scale into a test's X server.
+readonly TEST_WINDOW_PACKAGES=(xdotool x11-utils x11-xserver-utils)
 # libpng-dev: the PNG textures, the terrain_maps tool, the texture generator and the golden images of the UI tests.
 readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
 # fonts-inter: stands in for the UI's sans-serif faces; python3-fonttools turns the monospaced face's
-# WOFF file into OpenType.
-readonly FONT_PACKAGES=(fonts-inter python3-fonttools)
+# WOFF file into OpenType. It needs python3-scipy or python3-munkres and uses neither for that;
+# naming the small one in the same install keeps apt from taking scipy (with its BLAS, about 300 MB).
+readonly FONT_PACKAGES=(fonts-inter python3-fonttools python3-munkres)
 # The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
 # face it falls back to for scripts the program's fonts lack.
 readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
@@ -29,8 +36,11 @@ readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-
 # and sanitizer runtimes. Bookworm's default clang (14) cannot build the runtime: it lacks
 # std::source_location (clang 15) and lambdas capturing structured bindings (clang 16).
 readonly FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
-readonly PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}"
-  "${LIBRARY_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}")
+
+# The groups by need; each need takes the program's packages too.
+readonly PROGRAM_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}"
+  "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
+readonly TESTING_PACKAGES=("${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${TEST_WINDOW_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
 # lacks features the GPU library requires, and the library refuses it).
@@ -221,7 +231,8 @@ install_fonts() {
     /usr/bin/python3 - "$PLEX_DIR/IBMPlexMono-Text.woff" "$FONT_DIR/IBMPlexMono-Text.otf.tmp" <<'PYTHON' ||
 import sys
 from fontTools.ttLib import TTFont
-font = TTFont(sys.argv[1])
+# The face keeps its own modification time, so that every conversion writes the same bytes.
+font = TTFont(sys.argv[1], recalcTimestamp=False)
 font.flavor = None
 font.save(sys.argv[2])
 PYTHON
@@ -250,9 +261,20 @@ check_tools() {
   command -v ninja >/dev/null || die "ninja is missing"
 }
 
+packages=("${PROGRAM_PACKAGES[@]}")
+(($# > 0)) || set -- test fuzz
+for need in "$@"; do
+  case $need in
+    program) ;;
+    test) packages+=("${TESTING_PACKAGES[@]}") ;;
+    fuzz) packages+=("${FUZZ_PACKAGES[@]}") ;;
+    *) printf 'setup.sh: unknown need "%s" (program, test or fuzz)\n' "$need" >&2; exit 2 ;;
+  esac
+done
+
 command -v dpkg-query >/dev/null || die "this set-up is for Debian 12; dpkg-query was not found"
 if configure_backports; then update_apt_lists; fi
-install_missing "${PACKAGES[@]}"
+install_missing "${packages[@]}"
 install_gpu_driver
 install_gpu_library
 install_fonts

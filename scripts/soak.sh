@@ -109,7 +109,7 @@ if [[ $network != shared ]]; then
 fi
 
 if [[ -z $program ]]; then
-  "$ROOT/scripts/setup.sh"
+  "$ROOT/scripts/setup.sh" test
   "$ROOT/scripts/build.sh" release
   program=$ROOT/build/release/engine/brightmoor/brightmoor
 fi

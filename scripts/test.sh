@@ -10,7 +10,7 @@ if [[ ${1:-} == --sanitize ]]; then
   variant=${2:?"--sanitize needs thread or address"}
   shift 2
 fi
-"$ROOT/scripts/setup.sh"
+"$ROOT/scripts/setup.sh" test
 "$ROOT/scripts/build.sh" "$variant"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-"halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/scripts/sanitizers/tsan.supp"}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1"}
