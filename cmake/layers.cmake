@@ -1,18 +1,3 @@
-# brightmoor_write_links(<file>): every link between two targets of the build, one a line:
-# "<folder> <role> <target> <linked folder> <linked target>", folders relative to the source root.
-# The role is "library" for a library's own code (its sources under src/, or a header-only library's
-# include/) and "tool" for tests, benchmarks, demos, tools and their helper libraries. Call it after
-# every add_subdirectory; scripts/check_layers.sh judges the links against cmake/layers.txt.
-function(_brightmoor_targets_under directory out)
-  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory ${subdirectories})
-    _brightmoor_targets_under("${subdirectory}" more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # The role of a target's code, from the folder its first source (or its include folder) lies in.
 function(_brightmoor_target_role target out)
   get_target_property(type ${target} TYPE)
@@ -36,8 +21,13 @@ function(_brightmoor_target_role target out)
   set(${out} ${role} PARENT_SCOPE)
 endfunction()
 
+# brightmoor_write_links(<file>): every link between two targets of the build, one a line:
+# "<folder> <role> <target> <linked folder> <linked target>", folders relative to the source root.
+# The role is "library" for a library's own code (its sources under src/, or a header-only library's
+# include/) and "tool" for tests, benchmarks, demos, tools and their helper libraries. Call it after
+# every add_subdirectory; scripts/check_layers.sh judges the links against cmake/layers.txt.
 function(brightmoor_write_links file)
-  _brightmoor_targets_under("${CMAKE_SOURCE_DIR}" targets)
+  brightmoor_targets_under("${CMAKE_SOURCE_DIR}" targets)
   set(lines "")
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
