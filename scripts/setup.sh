@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# setup.sh [program|test|fuzz]...: installs what Brightmoor needs on Debian 12 (bookworm) for the
-# named needs, then checks the tools. program: building and running the program (run.sh); test: that
-# and the tests and benchmarks (test.sh, soak.sh); fuzz: that and clang for the fuzz targets (fuzz.sh).
-# Without an argument it installs everything.
+# setup.sh [build|program|test|fuzz]...: installs what Brightmoor needs on Debian 12 (bookworm) for
+# the named needs, then checks the tools. build: compiling the program, and nothing it needs only at
+# run time (run.sh builds while the rest of the set-up goes on); program: building and running the
+# program (run.sh); test: that and the tests and benchmarks (test.sh, soak.sh); fuzz: that and clang
+# for the fuzz targets (fuzz.sh). Without an argument it installs everything.
 # Besides Debian packages it fetches two pinned npm packages: the GPU library, into build/deps/dawn, and
 # the monospaced font, into build/deps/plex-mono (converted and installed into assets/tessaro).
 # Safe to run again: with everything in place it installs nothing and takes about a second.
@@ -17,9 +18,10 @@ readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
-# libx11-dev gives GPU surfaces an X11 connection of their own and reads the desktop's scale; xvfb and
-# xauth give the program a display of its own where there is none.
-readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev xvfb xauth)
+# libx11-dev gives GPU surfaces an X11 connection of their own and reads the desktop's scale.
+readonly WINDOW_PACKAGES=(libsdl2-dev libx11-dev)
+# xvfb and xauth give the program a display of its own where there is none.
+readonly DISPLAY_PACKAGES=(xvfb xauth)
 # xdotool and x11-utils (xwininfo) drive and inspect windows in the display tests and the soak;
 # x11-xserver-utils (xrdb) loads a desktop scale into a test's X server.
 readonly TEST_WINDOW_PACKAGES=(xdotool x11-utils x11-xserver-utils)
@@ -31,15 +33,18 @@ readonly LIBRARY_PACKAGES=(nlohmann-json3-dev libpng-dev libcli11-dev)
 readonly FONT_PACKAGES=(fonts-inter python3-fonttools python3-munkres)
 # The text engine: shaping, bidirectional text and line breaks, rasterising; DejaVu is the installed
 # face it falls back to for scripts the program's fonts lack.
-readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev fonts-dejavu-core)
+readonly TEXT_PACKAGES=(libharfbuzz-dev libicu-dev libfreetype-dev)
+readonly FALLBACK_FONT_PACKAGES=(fonts-dejavu-core)
 # The fuzz targets (scripts/fuzz.sh): clang 16, and libclang-rt-16-dev, which carries its libFuzzer
 # and sanitizer runtimes. Bookworm's default clang (14) cannot build the runtime: it lacks
 # std::source_location (clang 15) and lambdas capturing structured bindings (clang 16).
 readonly FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 
-# The groups by need; each need takes the program's packages too.
-readonly PROGRAM_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}"
-  "${FONT_PACKAGES[@]}" "${TEXT_PACKAGES[@]}")
+# The groups by need; each need but build takes the program's packages too.
+readonly COMPILE_PACKAGES=("${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${LIBRARY_PACKAGES[@]}"
+  "${TEXT_PACKAGES[@]}")
+readonly PROGRAM_PACKAGES=("${COMPILE_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+  "${FALLBACK_FONT_PACKAGES[@]}")
 readonly TESTING_PACKAGES=("${TEST_PACKAGES[@]}" "${BENCH_BASELINE_PACKAGES[@]}" "${TEST_WINDOW_PACKAGES[@]}")
 
 # The Vulkan driver for machines without a GPU: lavapipe from Mesa 25 or newer (bookworm's Mesa 22
@@ -261,21 +266,34 @@ check_tools() {
   command -v ninja >/dev/null || die "ninja is missing"
 }
 
-packages=("${PROGRAM_PACKAGES[@]}")
+extra=()
+run_time=0
 (($# > 0)) || set -- test fuzz
 for need in "$@"; do
   case $need in
-    program) ;;
-    test) packages+=("${TESTING_PACKAGES[@]}") ;;
-    fuzz) packages+=("${FUZZ_PACKAGES[@]}") ;;
-    *) printf 'setup.sh: unknown need "%s" (program, test or fuzz)\n' "$need" >&2; exit 2 ;;
+    build) ;;
+    program) run_time=1 ;;
+    test)
+      run_time=1
+      extra+=("${TESTING_PACKAGES[@]}")
+      ;;
+    fuzz)
+      run_time=1
+      extra+=("${FUZZ_PACKAGES[@]}")
+      ;;
+    *) printf 'setup.sh: unknown need "%s" (build, program, test or fuzz)\n' "$need" >&2; exit 2 ;;
   esac
 done
+packages=("${COMPILE_PACKAGES[@]}")
+if ((run_time)); then packages=("${PROGRAM_PACKAGES[@]}"); fi
+packages+=("${extra[@]}")
 
 command -v dpkg-query >/dev/null || die "this set-up is for Debian 12; dpkg-query was not found"
 if configure_backports; then update_apt_lists; fi
 install_missing "${packages[@]}"
-install_gpu_driver
-install_gpu_library
-install_fonts
+if ((run_time)); then
+  install_gpu_driver
+  install_gpu_library
+  install_fonts
+fi
 check_tools
