@@ -1,3 +1,14 @@
+# brightmoor_targets_under(<folder> <out>): every target declared in the folder and the folders below it.
+function(brightmoor_targets_under directory out)
+  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    brightmoor_targets_under("${subdirectory}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # The role of a target's code, from the folder its first source (or its include folder) lies in.
 function(_brightmoor_target_role target out)
   get_target_property(type ${target} TYPE)
