@@ -192,6 +192,10 @@ class LockstepRounds {
         if (finished.load() < round) break;
         trigger(round);
       }
+      // Only once the last round's outcome has arrived (or time is up): a stop that came with the last
+      // trigger could be seen first, by a select that finds both ready.
+      while (finished.load() < kRounds && Instant::now() < give_up) {
+      }
       stop();
     });
     int round = 0;
