@@ -9,24 +9,25 @@ function(brightmoor_targets_under directory out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# The role of a target's code, from the folder its first source (or its include folder) lies in.
+# The role of a target's code, from the folder its first source (or its include folder) lies in, as
+# scripts/check_layers.sh judges an include: under src/ or include/ it is the library's own code (a
+# program's executable too: its main lies in src/), anywhere else (tests/, bench/, demo/, fuzz/,
+# tools/) a tool.
 function(_brightmoor_target_role target out)
   get_target_property(type ${target} TYPE)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(places ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  else()
+    get_target_property(places ${target} SOURCES)
+  endif()
   set(role tool)
-  if(NOT type STREQUAL "EXECUTABLE")
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(places ${target} INTERFACE_INCLUDE_DIRECTORIES)
-    else()
-      get_target_property(places ${target} SOURCES)
-    endif()
-    if(places)
-      list(GET places 0 place)
-      cmake_path(ABSOLUTE_PATH place BASE_DIRECTORY "${source_dir}")
-      cmake_path(RELATIVE_PATH place BASE_DIRECTORY "${source_dir}")
-      if(place MATCHES "^(src|include)(/|$)")
-        set(role library)
-      endif()
+  if(places)
+    list(GET places 0 place)
+    cmake_path(ABSOLUTE_PATH place BASE_DIRECTORY "${source_dir}")
+    cmake_path(RELATIVE_PATH place BASE_DIRECTORY "${source_dir}")
+    if(place MATCHES "^(src|include)(/|$)")
+      set(role library)
     endif()
   endif()
   set(${out} ${role} PARENT_SCOPE)
@@ -34,8 +35,9 @@ endfunction()
 
 # brightmoor_write_links(<file>): every link between two targets of the build, one a line:
 # "<folder> <role> <target> <linked folder> <linked target>", folders relative to the source root.
-# The role is "library" for a library's own code (its sources under src/, or a header-only library's
-# include/) and "tool" for tests, benchmarks, demos, tools and their helper libraries. Call it after
+# The role is "library" for a library's own code (its sources under src/, a header-only library's
+# include/, a program's executable) and "tool" for tests, benchmarks, demos, fuzzers, tools and their
+# helper libraries. Call it after
 # every add_subdirectory; scripts/check_layers.sh judges the links against cmake/layers.txt.
 function(brightmoor_write_links file)
   brightmoor_targets_under("${CMAKE_SOURCE_DIR}" targets)

@@ -11,7 +11,10 @@
 #   (cmake/layers.cmake). The target's folder links the linked target's folder.
 # A file under a library's src/ or include/ is the library's own code; a file anywhere else in its
 # folder (tests/, bench/, demo/, fuzz/, tools/) is a tool, which may also use the "tools" level.
+# A check that read no include or no link fails: it must never pass by checking nothing.
 set -euo pipefail
+# The failures are sorted, and compared by the tests, byte by byte whatever the caller's locale.
+export LC_ALL=C
 root=$(realpath "$1")
 build=$(realpath "$2")
 ninja=${3:-ninja}
@@ -37,6 +40,17 @@ uses=$(
   ' <<<"$includes"
   awk '{ print "links", $1, $2, $3, $4, $5 }' "$links"
 )
+
+include_count=$(grep -c '^includes ' <<<"$uses" || true)
+link_count=$(grep -c '^links ' <<<"$uses" || true)
+if ((include_count == 0)); then
+  echo "check_layers: no includes read from the build's dependency log" >&2
+  exit 1
+fi
+if ((link_count == 0)); then
+  echo "check_layers: no links read from $links" >&2
+  exit 1
+fi
 
 failures=$(awk '
   FNR == NR {
@@ -70,4 +84,4 @@ if [[ -n $failures ]]; then
   echo "$failures" >&2
   exit 1
 fi
-echo "checked $(wc -l <<<"$uses") includes and links against cmake/layers.txt: every one points down"
+echo "checked $include_count includes and $link_count links against cmake/layers.txt: every one points down"

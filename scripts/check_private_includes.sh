@@ -11,6 +11,8 @@
 # - Every public header (<library>/include/), by its text: an include that names a file of the
 #   library's src/, which would break callers that include the header, even before one does.
 set -euo pipefail
+# Paths are sorted and matched byte by byte whatever the caller's locale.
+export LC_ALL=C
 root=$(realpath "$1")
 build=$(realpath "$2")
 ninja=${3:-ninja}

@@ -14,7 +14,7 @@ build_dir=$ROOT/build/fuzz
 cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-16 -DBRIGHTMOOR_FUZZ=ON \
   -DBRIGHTMOOR_TESTS=OFF >/dev/null
 [[ -f $build_dir/fuzz_targets/$target ]] || {
-  printf 'fuzz.sh: no fuzz target "%s" (there are: %s)\n' "$target" "$(ls "$build_dir/fuzz_targets" | tr '\n' ' ')" >&2
+  printf 'fuzz.sh: no fuzz target "%s" (there are: %s)\n' "$target" "$(LC_ALL=C ls "$build_dir/fuzz_targets" | tr '\n' ' ')" >&2
   exit 2
 }
 cmake --build "$build_dir" --target "$target"

@@ -14,8 +14,9 @@ export DEBIAN_FRONTEND=noninteractive
 # Debian packages, one group per need.
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config)
 # imagemagick: tests read the TGA writer's larger images back with identify, the soak takes its
-# screenshots with import.
-readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick)
+# screenshots with import. locales: the layout checks' test makes a desktop's locale (en_US.UTF-8) of
+# its own from its sources with localedef, to show that the checks do not depend on the locale.
+readonly TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev imagemagick locales)
 # The thread pool benchmark measures asio::thread_pool beside the pool.
 readonly BENCH_BASELINE_PACKAGES=(libasio-dev)
 # libx11-dev gives GPU surfaces an X11 connection of their own and reads the desktop's scale.

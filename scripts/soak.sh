@@ -6,6 +6,11 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/display.sh"
+# The script reads and prints numbers (with a decimal point), matches digits ([0-9] is ASCII's alone)
+# and sorts lines in the C locale, whatever the caller's; the program runs in the caller's locale, as
+# the user runs it.
+if [[ -n ${LC_ALL+set} ]]; then program_locale=("LC_ALL=$LC_ALL"); else program_locale=(-u LC_ALL); fi
+export LC_ALL=C
 
 usage() {
   cat <<'EOF'
@@ -143,7 +148,8 @@ launcher=()
 [[ $network == isolated ]] && launcher=(unshare --user --map-root-user --net)
 # The program finds its assets from the repository's root. unshare replaces itself with the program,
 # so the id is the program's. Frame dumps are slow and stay off.
-(cd "$ROOT" && exec env -u FL_DUMP_FRAMEBUFFER "${launcher[@]}" "$program" >"$out/stdout.log" 2>"$out/stderr.log") &
+(cd "$ROOT" && exec env -u FL_DUMP_FRAMEBUFFER "${program_locale[@]}" "${launcher[@]}" "$program" \
+  >"$out/stdout.log" 2>"$out/stderr.log") &
 program_pid=$!
 started=$SECONDS
 

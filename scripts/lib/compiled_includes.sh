@@ -1,16 +1,19 @@
 # compiled_includes ROOT BUILD NINJA: for every object of the build, the headers it was compiled with
 # (Ninja's dependency log), as lines "<source><TAB><header>", both relative to ROOT. Files outside the
-# source tree or inside a build folder are left out (a source there is ""). Fails when the build has no objects. Sourced by
-# the layout checks.
+# source tree, in the build folder (wherever it lies) or under the tree's build/ are left out (a source
+# there is ""). Fails when the build has no objects, or when the log gives no include at all (a build
+# not yet run, say), so that a check built on it never passes by checking nothing. Sourced by the
+# layout checks. Paths are read as bytes (LC_ALL=C), whatever the caller's locale.
 compiled_includes() {
   local root=$1 build=$2 ninja=$3
   local -a objects
-  mapfile -t objects < <("$ninja" -C "$build" -t targets all | sed -n 's/^\(.*\.o\): .*/\1/p')
+  mapfile -t objects < <("$ninja" -C "$build" -t targets all | LC_ALL=C sed -n 's/^\(.*\.o\): .*/\1/p')
   if ((${#objects[@]} == 0)); then
     echo "no objects in $build" >&2
     return 1
   fi
-  "$ninja" -C "$build" -t deps "${objects[@]}" | awk -v root="$root" -v build="$build" '
+  local includes
+  includes=$("$ninja" -C "$build" -t deps "${objects[@]}" | LC_ALL=C awk -v root="$root" -v build="$build" '
     # The path with "." and ".." steps taken, relative to the source root; "" outside it or in a build.
     function in_tree(path,    parts, n, i, out, k) {
       if (path !~ /^\//) path = build "/" path
@@ -23,10 +26,10 @@ compiled_includes() {
       }
       path = ""
       for (i = 1; i <= k; i++) path = path "/" out[i]
-      if (index(path, root "/") != 1) return ""
+      # Whole steps only: a build folder /b/out is not a prefix of /b/output/x.
+      if (index(path "/", build "/") == 1 || index(path, root "/") != 1) return ""
       path = substr(path, length(root) + 2)
-      if (path ~ /^build\// || index("/" path, substr(build, length(root) + 1) "/") == 1) return ""
-      return path
+      return path ~ /^build\// ? "" : path
     }
     /^[^ \t]/ { valid = ($0 ~ /#deps/); first = 1; next }
     valid {
@@ -35,5 +38,10 @@ compiled_includes() {
       header = in_tree(path)
       if (header != "" && !seen[source SUBSEP header]++) print source "\t" header
     }
-  '
+  ')
+  if [[ -z $includes ]]; then
+    echo "no includes read from the build's dependency log ($build)" >&2
+    return 1
+  fi
+  printf '%s\n' "$includes"
 }

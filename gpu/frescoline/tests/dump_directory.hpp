@@ -10,38 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frame/frame_dump.hpp"
+#include "testkit/scoped_environment.hpp"
 
 namespace frescoline::testing {
-
-// Sets (or, for nullptr, removes) an environment variable for one scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    if (value == nullptr) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value, 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (previous_) {
-      ::setenv(name_, previous_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 // Runs a test inside a fresh temporary directory and goes back to where it was afterwards.
 class ScopedWorkingDirectory {
@@ -67,7 +43,7 @@ class ScopedWorkingDirectory {
 // Ports made in this scope dump their frames into a directory of their own.
 struct DumpDirectory {
   ScopedWorkingDirectory directory;
-  ScopedEnvironment dumps_on{kDumpFramebufferVariable, "1"};
+  testkit::ScopedEnvironment dumps_on{kDumpFramebufferVariable, "1"};
 };
 
 inline constexpr size_t kTgaPrefixBytes = 35;  // header and image ID

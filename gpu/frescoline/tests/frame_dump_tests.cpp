@@ -29,7 +29,7 @@ using imp::Owned;
 
 using testing::kTgaPrefixBytes;
 using testing::read_dump;
-using testing::ScopedEnvironment;
+using testkit::ScopedEnvironment;
 using testing::ScopedWorkingDirectory;
 using testing::TgaImage;
 

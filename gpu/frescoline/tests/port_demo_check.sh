@@ -3,7 +3,8 @@
 # X display with frame dumps on, in a fresh working directory, resizes its window from outside once
 # the first frame is shown, and checks: exit status 0; frame_1.tga is an image that ImageMagick
 # reads, at the default window's 640 x 480 with more than one colour; the first two frames differ
-# (the pass moves); a frame after the resize is dumped at the new size.
+# (the pass moves); a frame after the resize is dumped at the new size. Digits are matched as
+# [[:digit:]], which is 0-9 in every locale ([0-9] takes in other digits in some).
 set -euo pipefail
 demo=$(realpath "${1:?"usage: port_demo_check.sh DEMO"}")
 if [[ -z ${DISPLAY:-} ]]; then
@@ -60,14 +61,14 @@ pid=
 [[ $(grep -c '^frame ' out) == "$FRAMES" ]] || fail "the demo did not print $FRAMES frames"
 
 size_and_colours=$(identify -format '%w x %h, %k' frame_1.tga) || fail "identify cannot read frame_1.tga"
-[[ $size_and_colours =~ ^640\ x\ 480,\ ([0-9]+)$ ]] || fail "frame_1.tga is not 640 x 480: $size_and_colours"
+[[ $size_and_colours =~ ^640\ x\ 480,\ ([[:digit:]]+)$ ]] || fail "frame_1.tga is not 640 x 480: $size_and_colours"
 ((BASH_REMATCH[1] > 1)) || fail "frame_1.tga has one colour only: nothing was drawn"
 [[ -f frame_2.tga ]] || fail "no frame_2.tga"
 cmp -s frame_1.tga frame_2.tga && fail "frame_1.tga and frame_2.tga are the same: the pass did not move"
 
 # The first frame the demo rendered at the new size; the last frame's dump may still be pending when
 # the demo ends, so it has to come earlier.
-resized=$(grep -m 1 -x "frame [0-9]*: $NEW_WIDTH x $NEW_HEIGHT" out | sed 's/^frame \([0-9]*\):.*/\1/') ||
+resized=$(grep -m 1 -x "frame [[:digit:]]*: $NEW_WIDTH x $NEW_HEIGHT" out | sed 's/^frame \([[:digit:]]*\):.*/\1/') ||
   fail "no frame was rendered at $NEW_WIDTH x $NEW_HEIGHT after the resize"
 ((resized < FRAMES)) || fail "the resize came only in the last frame"
 dumped=$(identify -format '%w x %h' "frame_$resized.tga") || fail "identify cannot read frame_$resized.tga"

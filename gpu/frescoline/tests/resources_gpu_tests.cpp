@@ -15,6 +15,7 @@
 #include "frescoline/static_texture.hpp"
 #include "futures/block_on.hpp"
 #include "imp/webgpu_library.hpp"
+#include "platform/fatal.hpp"
 #include "test_engine.hpp"
 #include "texture_readback.hpp"
 
@@ -193,12 +194,17 @@ TEST(StaticTextureDeathTest, ASideBeyondTheDevicesLimitIsRefusedBeforeAnyPixelWo
   ASSERT_LT(limit, 0xFFFFu) << "a texture past the limit must fit in 16-bit sides";
   const auto side = static_cast<uint16_t>(limit);
   auto transparent = [](uint16_t, uint16_t) { return BGRA8UnormPixelSRGB{}; };
+  // Past the limit no pixel may be asked for: a stop here has a message of its own, which the
+  // expected one does not match.
+  auto no_pixel_work = [](uint16_t, uint16_t) -> BGRA8UnormPixelSRGB {
+    platform::fatal("a pixel was asked for, of a texture past the device's limit");
+  };
   const TextureOptions mipmapped{{0, 1, 1, 1}};
   const std::string limit_text = std::to_string(limit);
-  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "road texture", side + 1, 1, mipmapped, transparent)),
+  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "road texture", side + 1, 1, mipmapped, no_pixel_work)),
                "texture \"road texture_static\" of " + std::to_string(limit + 1) +
                    " x 1 pixels is larger than the device's largest 2-D texture side, " + limit_text);
-  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "sedan", 2, side + 1, TextureOptions{}, transparent)),
+  EXPECT_DEATH(futures::block_on(StaticTexture::create_with(gpu, "sedan", 2, side + 1, TextureOptions{}, no_pixel_work)),
                "texture \"sedan_static\" of 2 x " + std::to_string(limit + 1) + " pixels is larger than the device's "
                "largest 2-D texture side, " + limit_text);
 

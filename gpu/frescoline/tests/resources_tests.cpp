@@ -117,6 +117,9 @@ TEST(MipChainTest, LevelsHalveDownToOneTexel) {
     EXPECT_EQ(build_mip_chain(level0, c.width, c.height).size(), c.texels) << c.width << " x " << c.height;
     EXPECT_EQ(mip_chain_texels(c.width, c.height), c.texels) << c.width << " x " << c.height;
   }
+  // A side of 0 counts as 1 beside a longer one; only 0 x 0 has no texels.
+  EXPECT_EQ(mip_chain_texels(0, 5), 5u + 2 + 1);
+  EXPECT_EQ(mip_chain_texels(0, 0), 0u);
 }
 
 // Growing the chain level by level copies the levels above again each time (gigabytes for a large

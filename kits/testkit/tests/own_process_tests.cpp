@@ -1,5 +1,5 @@
 // Tests in processes of their own: each starts fresh when the program runs whole, and a failure there
-// fails the test in the program's run.
+// fails the test in the program's run, a skip there skips it, whatever the user's GoogleTest settings.
 
 #include "testkit/own_process.hpp"
 
@@ -7,11 +7,27 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "own_run_verdict.hpp"
 #include "selfrun/run_this_program.hpp"
+#include "test_report.hpp"
+#include "testkit/scoped_environment.hpp"
+#include "testkit/temporary_directory.hpp"
 
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
+using testkit::ReportedOutcome;
+using testkit::ScopedEnvironment;
 
 // What a process has only once: each test that counts it must be the first to.
 int counted_in_this_process = 0;
@@ -27,6 +43,7 @@ TEST(OwnProcess, TheSecondToCountIsFirstInItsOwnProcess) {
 }
 
 constexpr const char* kFailVariable = "TESTKIT_OWN_PROCESS_TEST_FAIL";
+constexpr const char* kSkipVariable = "TESTKIT_OWN_PROCESS_TEST_SKIP";
 
 // Passes unless the variable asks it to fail.
 TEST(OwnProcess, FailsWhenAsked) {
@@ -34,14 +51,157 @@ TEST(OwnProcess, FailsWhenAsked) {
   EXPECT_EQ(::getenv(kFailVariable), nullptr) << "failing as asked";
 }
 
+// Passes unless the variable asks it to skip itself.
+TEST(OwnProcess, SkipsWhenAsked) {
+  if (testkit::ran_in_own_process()) return;
+  if (::getenv(kSkipVariable) != nullptr) GTEST_SKIP() << "skipping as asked";
+}
+
+// The OwnProcess tests run whole in a child, as a user runs the program, with the variables set there;
+// what became of each test is read from the child's report.
+struct WholeRun {
+  selfrun::ChildEnd end;
+  std::vector<testkit::ReportedTest> tests;
+
+  std::optional<ReportedOutcome> outcome_of(const std::string& test) const {
+    for (const testkit::ReportedTest& reported : tests) {
+      if (reported.name == test) return reported.outcome;
+    }
+    return std::nullopt;
+  }
+};
+
+WholeRun run_own_process_tests_whole(const std::vector<std::pair<const char*, const char*>>& variables) {
+  std::vector<std::unique_ptr<ScopedEnvironment>> set;
+  for (const auto& [name, value] : variables) set.push_back(std::make_unique<ScopedEnvironment>(name, value));
+  const testkit::TemporaryDirectory directory("own-process-whole");
+  const std::filesystem::path report = directory.path() / "report.xml";
+  WholeRun run{selfrun::run_this_program({"--gtest_filter=OwnProcess.*", "--gtest_output=xml:" + report.string()}), {}};
+  std::ifstream file(report, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::optional<std::vector<testkit::ReportedTest>> tests = testkit::read_test_report(text);
+  EXPECT_TRUE(tests.has_value()) << "the whole run wrote no whole report:\n" << run.end.output;
+  if (tests) run.tests = std::move(*tests);
+  return run;
+}
+
 TEST(OwnProcessReport, AFailureInTheOwnProcessFailsTheTestInTheWholeRun) {
-  ::setenv(kFailVariable, "1", 1);
-  const selfrun::ChildEnd whole = selfrun::run_this_program({"--gtest_filter=OwnProcess.*"});
-  ::unsetenv(kFailVariable);
-  EXPECT_EQ(whole.describe(), "exit status 1");
-  EXPECT_THAT(whole.output, HasSubstr("OwnProcess.FailsWhenAsked in a process of its own ended with exit status 1"));
-  EXPECT_THAT(whole.output, HasSubstr("failing as asked"));
-  EXPECT_THAT(whole.output, HasSubstr("[  PASSED  ] 2 tests."));
+  const WholeRun whole = run_own_process_tests_whole({{kFailVariable, "1"}});
+  EXPECT_EQ(whole.end.describe(), "exit status 1");
+  EXPECT_THAT(whole.end.output, HasSubstr("OwnProcess.FailsWhenAsked in a process of its own ended with exit status 1"));
+  EXPECT_THAT(whole.end.output, HasSubstr("failing as asked"));
+  EXPECT_EQ(whole.outcome_of("OwnProcess.FailsWhenAsked"), ReportedOutcome::kFailed);
+  EXPECT_EQ(whole.outcome_of("OwnProcess.TheFirstToCount"), ReportedOutcome::kPassed);
+  EXPECT_EQ(whole.outcome_of("OwnProcess.TheSecondToCountIsFirstInItsOwnProcess"), ReportedOutcome::kPassed);
+}
+
+TEST(OwnProcessReport, ASkipInTheOwnProcessSkipsTheTestInTheWholeRun) {
+  const WholeRun whole = run_own_process_tests_whole({{kSkipVariable, "1"}});
+  EXPECT_EQ(whole.end.describe(), "exit status 0") << whole.end.output;
+  EXPECT_THAT(whole.end.output, HasSubstr("skipping as asked"));
+  EXPECT_EQ(whole.outcome_of("OwnProcess.SkipsWhenAsked"), ReportedOutcome::kSkipped);
+  EXPECT_EQ(whole.outcome_of("OwnProcess.FailsWhenAsked"), ReportedOutcome::kPassed);
+}
+
+// Settings developers keep in their shell profile change how the children print, never the verdict.
+TEST(OwnProcessReport, TheUsersOutputSettingsDoNotChangeTheVerdict) {
+  const std::vector<std::vector<std::pair<const char*, const char*>>> settings = {
+      {{"GTEST_COLOR", "yes"}},
+      {{"GTEST_BRIEF", "1"}},
+      {{"GTEST_PRINT_TIME", "0"}},
+      {{"GTEST_COLOR", "yes"}, {"GTEST_BRIEF", "1"}, {"GTEST_PRINT_TIME", "0"}},
+  };
+  for (const auto& variables : settings) {
+    std::string described;
+    for (const auto& [name, value] : variables) described += std::string(name) + "=" + value + " ";
+    const WholeRun whole = run_own_process_tests_whole(variables);
+    EXPECT_EQ(whole.end.describe(), "exit status 0") << described << "\n" << whole.end.output;
+    EXPECT_THAT(whole.end.output, Not(HasSubstr("in a process of its own"))) << described;
+    EXPECT_EQ(whole.tests.size(), 4u) << described;
+    for (const testkit::ReportedTest& test : whole.tests) {
+      EXPECT_EQ(test.outcome, ReportedOutcome::kPassed) << described << test.name;
+    }
+  }
+}
+
+// A report as the child writes it, around the given test cases.
+std::string report_of(const std::string& test_cases) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
+         "  <testsuite name=\"Suite\" tests=\"1\">\n" +
+         test_cases + "  </testsuite>\n</testsuites>\n";
+}
+
+std::string test_case(const std::string& name, const std::string& status, const std::string& result,
+                      const std::string& body = {}) {
+  const std::string start = "    <testcase name=\"" + name + "\" file=\"t.cpp\" line=\"3\" status=\"" + status +
+                            "\" result=\"" + result + "\" time=\"0\" classname=\"Suite\"";
+  return body.empty() ? start + " />\n" : start + ">\n" + body + "    </testcase>\n";
+}
+
+TEST(OwnRunVerdict, PassesOnlyAnEndWithStatusZeroWhoseReportListsThisTestAlonePassed) {
+  using Outcome = testkit::OwnRunVerdict::Outcome;
+  constexpr int kExit0 = 0, kExit1 = 1 << 8, kAbort = 6;
+  const std::string failure =
+      "      <failure message=\"t.cpp:3&#x0A;Expected &lt;1&gt;\" type=\"\"><![CDATA[t.cpp:3\nExpected <1>]]></failure>\n";
+  struct Case {
+    const char* what;
+    int wait_status;
+    std::optional<std::string> report;
+    Outcome outcome;
+    std::string why;
+  } cases[] = {
+      {"passed", kExit0, report_of(test_case("Test", "run", "completed")), Outcome::kPassed, ""},
+      {"skipped", kExit0,
+       report_of(test_case("Test", "run", "skipped", "      <skipped message=\"not here\"><![CDATA[</testcase><failure>]]></skipped>\n")),
+       Outcome::kSkipped, ""},
+      {"failed with status 1", kExit1, report_of(test_case("Test", "run", "completed", failure)), Outcome::kFailed,
+       "ended with exit status 1"},
+      {"a passing report but status 1", kExit1, report_of(test_case("Test", "run", "completed")), Outcome::kFailed,
+       "ended with exit status 1"},
+      {"killed", kAbort, std::nullopt, Outcome::kFailed, "ended with signal 6"},
+      {"no report", kExit0, std::nullopt, Outcome::kFailed, "ended with exit status 0 but wrote no whole test report"},
+      {"a report cut short", kExit0, report_of(test_case("Test", "run", "completed")).substr(0, 200), Outcome::kFailed,
+       "ended with exit status 0 but wrote no whole test report"},
+      {"not a report", kExit0, std::string("[       OK ] Suite.Test (0 ms)\n"), Outcome::kFailed,
+       "ended with exit status 0 but wrote no whole test report"},
+      {"a filter that matched nothing", kExit0, report_of(""), Outcome::kFailed,
+       "ran no test: its filter matched nothing"},
+      {"another test", kExit0, report_of(test_case("Other", "run", "completed")), Outcome::kFailed,
+       "ran Suite.Other instead of this test alone"},
+      {"more tests", kExit0, report_of(test_case("Test", "run", "completed") + test_case("Other", "run", "completed")),
+       Outcome::kFailed, "ran Suite.Test, Suite.Other instead of this test alone"},
+      {"a failure with status 0", kExit0, report_of(test_case("Test", "run", "completed", failure)), Outcome::kFailed,
+       "ended with exit status 0 but reported the test failed"},
+      {"not run", kExit0, report_of(test_case("Test", "notrun", "suppressed")), Outcome::kFailed,
+       "listed the test as not run"},
+  };
+  for (const Case& c : cases) {
+    const testkit::OwnRunVerdict verdict = testkit::judge_own_run("Suite.Test", {c.wait_status, "output"}, c.report);
+    EXPECT_EQ(verdict.outcome, c.outcome) << c.what;
+    EXPECT_EQ(verdict.why, c.why) << c.what;
+  }
+}
+
+TEST(TestReport, NamesAreReadWithTheirEscapesAndQuotedMarkupIsNoTag) {
+  const std::optional<std::vector<testkit::ReportedTest>> tests = testkit::read_test_report(
+      "<testsuites>\n"
+      "<!-- <testcase name=\"Commented\" classname=\"Out\" status=\"run\" result=\"completed\" /> -->\n"
+      "<testcase name='T/0' value_param=\"&quot;&lt;a&gt; &amp; &#x263A;&#65;\" classname=\"I&#47;P\" "
+      "status=\"run\" result=\"completed\">\n"
+      "<system-out><![CDATA[<testcase name=\"Quoted\" classname=\"Out\" status=\"run\" />]]></system-out>\n"
+      "</testcase>\n"
+      "</testsuites>\n");
+  ASSERT_TRUE(tests.has_value());
+  ASSERT_EQ(tests->size(), 1u);
+  EXPECT_EQ(tests->front().name, "I/P.T/0");
+  EXPECT_EQ(tests->front().outcome, ReportedOutcome::kPassed);
+
+  for (const char* broken : {"", "<testsuites>", "<testsuites><testcase name=\"T\" classname=\"S\" status=\"run\"></testsuites>",
+                             "<testsuites><testcase name=\"T&bogus;\" /></testsuites>", "<other></other>",
+                             "<testsuites></testsuites><testsuites></testsuites>"}) {
+    EXPECT_FALSE(testkit::read_test_report(broken).has_value()) << broken;
+  }
 }
 
 }  // namespace

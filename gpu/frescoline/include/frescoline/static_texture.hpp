@@ -28,7 +28,8 @@ struct StaticTexture {
   // the pixels.
   static futures::Async<StaticTexture> create(BoundDevice bound_device, std::string debug_label, uint16_t width,
                                               std::vector<BGRA8UnormPixelSRGB> pixels, TextureOptions options);
-  // Pixels from an initializer of (x, y), row by row.
+  // Pixels from an initializer of (x, y), row by row; a side larger than the device's largest stops
+  // before the initializer is called.
   static futures::Async<StaticTexture> create_with(
       BoundDevice bound_device, std::string debug_label, uint16_t width, uint16_t height, TextureOptions options,
       const std::function<BGRA8UnormPixelSRGB(uint16_t, uint16_t)>& initializer);

@@ -29,7 +29,9 @@ struct TextureOptions {
 
 // A side of mip level `level`: halved per level, never below 1.
 uint32_t mip_level_side(uint16_t side, uint32_t level);
-// The texels of the full chain below: every level down to 1 x 1 (none for a side of 0).
+// The texels of the full chain below: every level down to 1 x 1, its sides halved as
+// mip_level_side halves them. A side of 0 counts as 1 beside a longer one (0 x 5 gives 5 + 2 + 1);
+// only 0 x 0 gives none.
 size_t mip_chain_texels(uint16_t width, uint16_t height);
 
 // Level 0 (`width` x `height` pixels) followed by every smaller level down to 1 x 1, each tightly

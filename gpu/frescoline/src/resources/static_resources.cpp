@@ -70,6 +70,9 @@ futures::Async<StaticTexture> StaticTexture::create(BoundDevice bound_device, st
 futures::Async<StaticTexture> StaticTexture::create_with(
     BoundDevice bound_device, std::string debug_label, uint16_t width, uint16_t height, TextureOptions options,
     const std::function<BGRA8UnormPixelSRGB(uint16_t, uint16_t)>& initializer) {
+  // Before the initializer runs for millions of pixels the device would refuse; create checks again
+  // for the callers that bring their pixels themselves.
+  check_texture_fits_device(bound_device.device(), debug_label + kStaticTextureSuffix, width, height);
   std::vector<BGRA8UnormPixelSRGB> pixels;
   pixels.reserve(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {

@@ -6,7 +6,9 @@
 //
 // Run alone, as CTest runs every test, it goes on at once. Run among other tests (the program run
 // whole), it runs again alone in a new process of the same program, the call gives true, and that
-// run's failures are the test's failures.
+// run's outcome is the test's: a failure there (or a run that did not run it) fails it, a skip there
+// skips it. The outcome is read from the run's report, not from its printed output, so the user's
+// GoogleTest settings (GTEST_COLOR, GTEST_BRIEF, GTEST_PRINT_TIME) do not change it.
 
 namespace testkit {
 
