@@ -3,26 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 
 #include "own_run_verdict.hpp"
 #include "selfrun/run_this_program.hpp"
+#include "test_report.hpp"
 #include "testkit/temporary_directory.hpp"
 
 namespace testkit {
-
-namespace {
-
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 bool ran_in_own_process() {
   const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
@@ -32,10 +20,10 @@ bool ran_in_own_process() {
   // The child's verdict comes from its report: the printed output changes with the user's GoogleTest
   // settings (colour, brief output, times), which the child inherits.
   const TemporaryDirectory directory("own-process");
-  const std::filesystem::path report = directory.path() / "report.xml";
+  const std::filesystem::path report = directory.path() / "report.json";
   const selfrun::ChildEnd end = selfrun::run_this_program(
-      {"--gtest_filter=" + name, "--gtest_also_run_disabled_tests", "--gtest_output=xml:" + report.string()});
-  const OwnRunVerdict verdict = judge_own_run(name, end, read_file(report));
+      {"--gtest_filter=" + name, "--gtest_also_run_disabled_tests", "--gtest_output=json:" + report.string()});
+  const OwnRunVerdict verdict = judge_own_run(name, end, read_test_report_file(report));
   switch (verdict.outcome) {
     case OwnRunVerdict::Outcome::kPassed:
       break;

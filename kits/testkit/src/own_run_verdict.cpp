@@ -1,15 +1,10 @@
 #include "own_run_verdict.hpp"
 
-#include <vector>
-
-#include "test_report.hpp"
-
 namespace testkit {
 
-OwnRunVerdict judge_own_run(std::string_view test, const selfrun::ChildEnd& end, const std::optional<std::string>& report) {
+OwnRunVerdict judge_own_run(std::string_view test, const selfrun::ChildEnd& end, const std::optional<TestReport>& tests) {
   using Outcome = OwnRunVerdict::Outcome;
   if (!end.exited_with_zero()) return {Outcome::kFailed, "ended with " + end.describe()};
-  const std::optional<std::vector<ReportedTest>> tests = report ? read_test_report(*report) : std::nullopt;
   if (!tests) return {Outcome::kFailed, "ended with exit status 0 but wrote no whole test report"};
   if (tests->empty()) return {Outcome::kFailed, "ran no test: its filter matched nothing"};
   if (tests->size() != 1 || tests->front().name != test) {

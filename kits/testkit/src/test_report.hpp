@@ -1,8 +1,9 @@
 #pragma once
-// What a test program's XML report (--gtest_output=xml:FILE) says of each test it ran. The report is
+// What a test program's JSON report (--gtest_output=json:FILE) says of each test it ran. The report is
 // written the same way whatever the user's GoogleTest settings: the printed output is not (colours,
 // GTEST_BRIEF's missing OK lines, GTEST_PRINT_TIME's missing times).
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ struct ReportedTest {
   ReportedOutcome outcome = ReportedOutcome::kNotRun;
 };
 
-// The tests the report lists, in its order; nullopt when the text is not a whole report (missing,
-// cut short, or something else).
-std::optional<std::vector<ReportedTest>> read_test_report(std::string_view xml);
+using TestReport = std::vector<ReportedTest>;
+
+// The tests the report lists, in its order; nullopt when the text is not a whole report (cut short,
+// or something else).
+std::optional<TestReport> read_test_report(std::string_view json);
+// The same from a file; nullopt when it is missing too.
+std::optional<TestReport> read_test_report_file(const std::filesystem::path& path);
 
 }  // namespace testkit

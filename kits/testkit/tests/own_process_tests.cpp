@@ -8,8 +8,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +59,7 @@ TEST(OwnProcess, SkipsWhenAsked) {
 // what became of each test is read from the child's report.
 struct WholeRun {
   selfrun::ChildEnd end;
-  std::vector<testkit::ReportedTest> tests;
+  testkit::TestReport tests;
 
   std::optional<ReportedOutcome> outcome_of(const std::string& test) const {
     for (const testkit::ReportedTest& reported : tests) {
@@ -75,11 +73,9 @@ WholeRun run_own_process_tests_whole(const std::vector<std::pair<const char*, co
   std::vector<std::unique_ptr<ScopedEnvironment>> set;
   for (const auto& [name, value] : variables) set.push_back(std::make_unique<ScopedEnvironment>(name, value));
   const testkit::TemporaryDirectory directory("own-process-whole");
-  const std::filesystem::path report = directory.path() / "report.xml";
-  WholeRun run{selfrun::run_this_program({"--gtest_filter=OwnProcess.*", "--gtest_output=xml:" + report.string()}), {}};
-  std::ifstream file(report, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  std::optional<std::vector<testkit::ReportedTest>> tests = testkit::read_test_report(text);
+  const std::filesystem::path report = directory.path() / "report.json";
+  WholeRun run{selfrun::run_this_program({"--gtest_filter=OwnProcess.*", "--gtest_output=json:" + report.string()}), {}};
+  std::optional<testkit::TestReport> tests = testkit::read_test_report_file(report);
   EXPECT_TRUE(tests.has_value()) << "the whole run wrote no whole report:\n" << run.end.output;
   if (tests) run.tests = std::move(*tests);
   return run;
@@ -126,24 +122,21 @@ TEST(OwnProcessReport, TheUsersOutputSettingsDoNotChangeTheVerdict) {
 
 // A report as the child writes it, around the given test cases.
 std::string report_of(const std::string& test_cases) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<testsuites tests=\"1\" failures=\"0\" disabled=\"0\" errors=\"0\" time=\"0\" name=\"AllTests\">\n"
-         "  <testsuite name=\"Suite\" tests=\"1\">\n" +
-         test_cases + "  </testsuite>\n</testsuites>\n";
+  return R"({"tests": 1, "failures": 0, "disabled": 0, "errors": 0, "time": "0s", "name": "AllTests",
+             "testsuites": [{"name": "Suite", "tests": 1, "testsuite": [)" +
+         test_cases + "]}]}";
 }
 
 std::string test_case(const std::string& name, const std::string& status, const std::string& result,
-                      const std::string& body = {}) {
-  const std::string start = "    <testcase name=\"" + name + "\" file=\"t.cpp\" line=\"3\" status=\"" + status +
-                            "\" result=\"" + result + "\" time=\"0\" classname=\"Suite\"";
-  return body.empty() ? start + " />\n" : start + ">\n" + body + "    </testcase>\n";
+                      const std::string& more = {}) {
+  return R"({"name": ")" + name + R"(", "file": "t.cpp", "line": 3, "status": ")" + status + R"(", "result": ")" +
+         result + R"(", "time": "0s", "classname": "Suite")" + more + "}";
 }
 
 TEST(OwnRunVerdict, PassesOnlyAnEndWithStatusZeroWhoseReportListsThisTestAlonePassed) {
   using Outcome = testkit::OwnRunVerdict::Outcome;
   constexpr int kExit0 = 0, kExit1 = 1 << 8, kAbort = 6;
-  const std::string failure =
-      "      <failure message=\"t.cpp:3&#x0A;Expected &lt;1&gt;\" type=\"\"><![CDATA[t.cpp:3\nExpected <1>]]></failure>\n";
+  const std::string failure = R"(, "failures": [{"failure": "t.cpp:3\nExpected <1>", "type": ""}])";
   struct Case {
     const char* what;
     int wait_status;
@@ -151,55 +144,49 @@ TEST(OwnRunVerdict, PassesOnlyAnEndWithStatusZeroWhoseReportListsThisTestAlonePa
     Outcome outcome;
     std::string why;
   } cases[] = {
-      {"passed", kExit0, report_of(test_case("Test", "run", "completed")), Outcome::kPassed, ""},
-      {"skipped", kExit0,
-       report_of(test_case("Test", "run", "skipped", "      <skipped message=\"not here\"><![CDATA[</testcase><failure>]]></skipped>\n")),
-       Outcome::kSkipped, ""},
-      {"failed with status 1", kExit1, report_of(test_case("Test", "run", "completed", failure)), Outcome::kFailed,
+      {"passed", kExit0, report_of(test_case("Test", "RUN", "COMPLETED")), Outcome::kPassed, ""},
+      {"skipped", kExit0, report_of(test_case("Test", "RUN", "SKIPPED")), Outcome::kSkipped, ""},
+      {"failed with status 1", kExit1, report_of(test_case("Test", "RUN", "COMPLETED", failure)), Outcome::kFailed,
        "ended with exit status 1"},
-      {"a passing report but status 1", kExit1, report_of(test_case("Test", "run", "completed")), Outcome::kFailed,
+      {"a passing report but status 1", kExit1, report_of(test_case("Test", "RUN", "COMPLETED")), Outcome::kFailed,
        "ended with exit status 1"},
       {"killed", kAbort, std::nullopt, Outcome::kFailed, "ended with signal 6"},
       {"no report", kExit0, std::nullopt, Outcome::kFailed, "ended with exit status 0 but wrote no whole test report"},
-      {"a report cut short", kExit0, report_of(test_case("Test", "run", "completed")).substr(0, 200), Outcome::kFailed,
+      {"a report cut short", kExit0, report_of(test_case("Test", "RUN", "COMPLETED")).substr(0, 150), Outcome::kFailed,
        "ended with exit status 0 but wrote no whole test report"},
       {"not a report", kExit0, std::string("[       OK ] Suite.Test (0 ms)\n"), Outcome::kFailed,
        "ended with exit status 0 but wrote no whole test report"},
       {"a filter that matched nothing", kExit0, report_of(""), Outcome::kFailed,
        "ran no test: its filter matched nothing"},
-      {"another test", kExit0, report_of(test_case("Other", "run", "completed")), Outcome::kFailed,
+      {"another test", kExit0, report_of(test_case("Other", "RUN", "COMPLETED")), Outcome::kFailed,
        "ran Suite.Other instead of this test alone"},
-      {"more tests", kExit0, report_of(test_case("Test", "run", "completed") + test_case("Other", "run", "completed")),
+      {"more tests", kExit0, report_of(test_case("Test", "RUN", "COMPLETED") + ", " + test_case("Other", "RUN", "COMPLETED")),
        Outcome::kFailed, "ran Suite.Test, Suite.Other instead of this test alone"},
-      {"a failure with status 0", kExit0, report_of(test_case("Test", "run", "completed", failure)), Outcome::kFailed,
+      {"a failure with status 0", kExit0, report_of(test_case("Test", "RUN", "COMPLETED", failure)), Outcome::kFailed,
        "ended with exit status 0 but reported the test failed"},
-      {"not run", kExit0, report_of(test_case("Test", "notrun", "suppressed")), Outcome::kFailed,
+      {"not run", kExit0, report_of(test_case("Test", "NOTRUN", "SUPPRESSED")), Outcome::kFailed,
        "listed the test as not run"},
   };
   for (const Case& c : cases) {
-    const testkit::OwnRunVerdict verdict = testkit::judge_own_run("Suite.Test", {c.wait_status, "output"}, c.report);
+    const std::optional<testkit::TestReport> report = c.report ? testkit::read_test_report(*c.report) : std::nullopt;
+    const testkit::OwnRunVerdict verdict = testkit::judge_own_run("Suite.Test", {c.wait_status, "output"}, report);
     EXPECT_EQ(verdict.outcome, c.outcome) << c.what;
     EXPECT_EQ(verdict.why, c.why) << c.what;
   }
 }
 
-TEST(TestReport, NamesAreReadWithTheirEscapesAndQuotedMarkupIsNoTag) {
-  const std::optional<std::vector<testkit::ReportedTest>> tests = testkit::read_test_report(
-      "<testsuites>\n"
-      "<!-- <testcase name=\"Commented\" classname=\"Out\" status=\"run\" result=\"completed\" /> -->\n"
-      "<testcase name='T/0' value_param=\"&quot;&lt;a&gt; &amp; &#x263A;&#65;\" classname=\"I&#47;P\" "
-      "status=\"run\" result=\"completed\">\n"
-      "<system-out><![CDATA[<testcase name=\"Quoted\" classname=\"Out\" status=\"run\" />]]></system-out>\n"
-      "</testcase>\n"
-      "</testsuites>\n");
+TEST(TestReport, NamesAreReadWithTheirEscapesAndAnythingButAWholeReportIsRefused) {
+  const std::optional<testkit::TestReport> tests = testkit::read_test_report(
+      R"({"testsuites": [{"name": "I\/P", "testsuite": [{"name": "T\/0", "value_param": "\"\u263A\"", "status": "RUN",
+          "result": "COMPLETED", "classname": "I\/P", "failures": []}]}]})");
   ASSERT_TRUE(tests.has_value());
   ASSERT_EQ(tests->size(), 1u);
   EXPECT_EQ(tests->front().name, "I/P.T/0");
   EXPECT_EQ(tests->front().outcome, ReportedOutcome::kPassed);
 
-  for (const char* broken : {"", "<testsuites>", "<testsuites><testcase name=\"T\" classname=\"S\" status=\"run\"></testsuites>",
-                             "<testsuites><testcase name=\"T&bogus;\" /></testsuites>", "<other></other>",
-                             "<testsuites></testsuites><testsuites></testsuites>"}) {
+  for (const char* broken : {"", R"({"testsuites": [)", "[]", R"({"tests": 0})", R"({"testsuites": {}})",
+                             R"({"testsuites": [{"name": "Suite"}]})", R"({"testsuites": [{"testsuite": [1]}]})",
+                             "[       OK ] Suite.Test (0 ms)"}) {
     EXPECT_FALSE(testkit::read_test_report(broken).has_value()) << broken;
   }
 }
