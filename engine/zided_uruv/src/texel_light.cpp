@@ -22,8 +22,11 @@ constexpr float kPolarStep = 0.1308997f;    // 7.5 degrees
 constexpr float kAzimuthStep = 0.5235988f;  // 30 degrees
 constexpr float kAzimuthStart = 1.5707964f; // 90 degrees
 
+// A ray stays within the cells that have a next column (row), so that its patch never reaches past
+// the grid: up to size - 2. A grid one point wide (high) has no such cell, and its rays stay on that
+// one column (row), as they stay on the first column of a grid two points wide.
 float clamp_to_cells(float p, uint32_t size) {
-  const float last = static_cast<float>(size - 2);
+  const float last = size < 2 ? 0.0f : static_cast<float>(size - 2);
   return p < 0.0f ? 0.0f : (p > last ? last : p);
 }
 

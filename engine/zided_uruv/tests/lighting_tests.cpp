@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "platform/srgb.hpp"
 #include "world_grid.hpp"
 #include "zided_uruv/light_texel.hpp"
+#include "zided_uruv/lighting_bake.hpp"
 #include "zided_uruv/softmap.hpp"
 #include "zided_uruv/terrain_colour.hpp"
 #include "zided_uruv/texel_light.hpp"
@@ -80,6 +82,31 @@ TEST(TexelLight, WorldLightsLieInRangeAndArePinnedBitForBit) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hex(zided_uruv::texel_light(grid, c.x, c.y)), hex(std::bit_cast<float>(c.bits))) << c.x << ", " << c.y;
+  }
+}
+
+// A grid one point wide (or high) has no cell beside its column: its rays stay on it, and so it is lit
+// exactly as its twin two points wide whose second column repeats the first.
+TEST(TexelLight, AGridOnePointWideOrHighIsLitAsItsTwinWithThatPointRepeated) {
+  auto hills = [](float x, float y) { return 4.0f * std::sin(0.7f * (x + y)) + 0.5f * y - 0.3f * x; };
+  struct Case {
+    uint32_t width, height;
+  };
+  const Case cases[] = {{1, 9}, {9, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    const Softmap grid = formula_grid(c.width, c.height, hills);
+    const Softmap twin = formula_grid(std::max(c.width, 2u), std::max(c.height, 2u), [&](float x, float y) {
+      return grid.get(std::min(static_cast<uint32_t>(x), c.width - 1), std::min(static_cast<uint32_t>(y), c.height - 1));
+    });
+    const std::vector<float> lights = zided_uruv::bake_terrain_lights_here(grid);
+    const std::vector<float> twin_lights = zided_uruv::bake_terrain_lights_here(twin);
+    ASSERT_EQ(lights.size(), size_t{c.width} * c.height);
+    for (uint32_t y = 0; y < c.height; ++y) {
+      for (uint32_t x = 0; x < c.width; ++x) {
+        EXPECT_EQ(hex(lights[y * c.width + x]), hex(twin_lights[y * twin.width + x]))
+            << c.width << " x " << c.height << " at " << x << ", " << y;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
 #include "test_engine.hpp"
+#include "testkit/regex_literal.hpp"
 #include "texture_readback.hpp"
 
 namespace frescoline {
@@ -211,6 +213,49 @@ TEST(StaticTextureDeathTest, ASideBeyondTheDevicesLimitIsRefusedBeforeAnyPixelWo
   StaticTexture at_limit = futures::block_on(StaticTexture::create_with(gpu, "road texture", side, 1, mipmapped, transparent));
   EXPECT_EQ(at_limit.width, side);
   EXPECT_EQ(at_limit.mip_levels, uint32_t(std::bit_width(limit)));
+}
+
+// Resources with no pixels, or more bytes than the address space holds, stop with their own sentence
+// before any pixel or GPU work: an initializer that is called stops with another one, which the
+// expected message does not match.
+TEST(EdgeSizesDeathTest, EmptyTexturesAndOverflowingBuffersStopBeforeAnyWork) {
+  Engine engine = offscreen_engine();
+  const BoundDevice& gpu = engine.bound_device();
+  const TextureOptions mipmapped{{0, 1, 1, 1}};
+  auto no_pixel_work = [](uint16_t, uint16_t) -> BGRA8UnormPixelSRGB { platform::fatal("a pixel was asked for"); };
+  auto no_element_work = [](size_t) -> uint32_t { platform::fatal("an element was asked for"); };
+  constexpr size_t kWrappingCount = SIZE_MAX / 4 + 3;  // times 4 bytes wraps to 8
+  const std::string too_large = "buffer of 4611686018427387906 elements of 4 bytes is larger than the address space";
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"create, mipmapped", [&] { futures::block_on(StaticTexture::create(gpu, "road texture", 5, {}, mipmapped)); },
+       "texture \"road texture_static\" of 5 x 0 pixels has a side of 0"},
+      {"create", [&] { futures::block_on(StaticTexture::create(gpu, "road texture", 5, {}, TextureOptions{})); },
+       "texture \"road texture_static\" of 5 x 0 pixels has a side of 0"},
+      {"create, width 0", [&] { futures::block_on(StaticTexture::create(gpu, "road texture", 0, {}, mipmapped)); },
+       "attempt to divide by zero"},
+      {"create_with 5 x 0", [&] { futures::block_on(StaticTexture::create_with(gpu, "sedan", 5, 0, mipmapped, no_pixel_work)); },
+       "texture \"sedan_static\" of 5 x 0 pixels has a side of 0"},
+      {"create_with 0 x 5", [&] { futures::block_on(StaticTexture::create_with(gpu, "sedan", 0, 5, TextureOptions{}, no_pixel_work)); },
+       "texture \"sedan_static\" of 0 x 5 pixels has a side of 0"},
+      {"DynamicBuffer::create",
+       [&] {
+         futures::block_on(DynamicBuffer<uint32_t>::create(gpu, kWrappingCount, StorageType::Vertex, "vehicle geometry",
+                                                           no_element_work));
+       },
+       too_large},
+      {"StaticBuffer::create",
+       [&] {
+         futures::block_on(StaticBuffer::create<uint32_t>(gpu, kWrappingCount, StorageType::Index, "road index",
+                                                          no_element_work));
+       },
+       too_large},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
 }
 
 TEST(FrameTextureTest, ARegionWrittenOnTheCpuIsWhatTheGpuHolds) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "frescoline/texture_pixels.hpp"
 #include "frescoline/vertex_layout.hpp"
 #include "futures/block_on.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace frescoline {
 namespace {
@@ -220,6 +222,43 @@ TEST(GridDeathTest, OutsideTheGridIsFatal) {
   EXPECT_DEATH(grid_index(3, 2, 13), "Index out of bounds");  // a corner on the row below the grid
   EXPECT_DEATH(grid_index(3, 2, 24), "Index out of bounds");  // a quad row below the grid
   EXPECT_DEATH(grid_index(1, 2, 0), "divisor of zero");
+}
+
+// Sizes at the edges of what these helpers can serve: each is refused with its own sentence before
+// it reads or writes outside its memory, or returns a wrapped number.
+TEST(EdgeSizesDeathTest, WhatCannotBeServedStopsBeforeAnyWork) {
+  auto zero = [](size_t) { return uint32_t{0}; };
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"build_mip_chain({}, 5, 0)", [] { build_mip_chain({}, 5, 0); },
+       "no mip chain can be averaged from an empty level 0 of 5 x 0 texels"},
+      {"build_mip_chain({}, 0, 2)", [] { build_mip_chain({}, 0, 2); },
+       "no mip chain can be averaged from an empty level 0 of 0 x 2 texels"},
+      {"element_bytes<uint32_t>(SIZE_MAX / 4 + 3)", [&] { element_bytes<uint32_t>(SIZE_MAX / 4 + 3, zero); },
+       "buffer of 4611686018427387906 elements of 4 bytes is larger than the address space"},
+      {"MappableTexture with no bytes", [] { MappableTexture("t", 4, 4, {}); },
+       "frame texture \"t\" of 4 x 4 pixels needs 1024 bytes (rows of 256), not 0"},
+      {"MappableTexture with a byte too many", [] { MappableTexture("t", 4, 4, std::vector<std::byte>(1025)); },
+       "frame texture \"t\" of 4 x 4 pixels needs 1024 bytes (rows of 256), not 1025"},
+      {"grid_index_count(65536, 65536)", [] { grid_index_count(65536, 65536); }, "attempt to multiply with overflow"},
+      // Row 1, column 700,000,000 of a grid 4,000,000,000 vertices wide: past 32 bits.
+      {"grid_index(4e9, 2, k)", [] { grid_index(4'000'000'000u, 2, 6 * 700'000'000u + 1); },
+       "attempt to add with overflow"},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
+
+  // Nothing to average: no chain, or level 0 alone.
+  EXPECT_TRUE(build_mip_chain({}, 0, 0).empty());
+  EXPECT_TRUE(build_mip_chain({}, 1, 0).empty());
+  // The largest results that fit are given whole.
+  EXPECT_EQ(grid_index_count(2, 715'827'883), 4'294'967'292u);
+  EXPECT_EQ(grid_index(4'000'000'000u, 2, 6 * 147'483'647u + 5), 4'147'483'648u);
+  EXPECT_EQ(element_byte_size(SIZE_MAX / 4, 4), SIZE_MAX - 3);
+  EXPECT_EQ(MappableTexture("t", 4, 4, std::vector<std::byte>(1024)).pixel(3, 3), BGRA8UnormPixelSRGB{});
 }
 
 TEST(StableAddressVecTest, ReferencesStayValidUpToTheCapacity) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/fatal.hpp"
+
 namespace platform {
 
 // Called with the waiters' mutex held: a waiter unregisters under the same mutex, so it is still
@@ -72,6 +74,8 @@ void ChannelCore::unregister_waiter(Waiter& waiter, int index) {
 
 std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
                                    std::optional<std::chrono::steady_clock::time_point> deadline) {
+  // Nothing could wake such a wait.
+  if (cores.empty() && !deadline) fatal("wait_for_any with no channel and no deadline would wait forever");
   ChannelCore::Waiter waiter;
   size_t registered = 0;
   std::optional<size_t> ready_now;

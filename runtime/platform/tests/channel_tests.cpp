@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +120,13 @@ TEST(ChannelTest, SelectTakesWhicheverChannelAnswers) {
   auto third = platform::select(task_receiver, control_receiver);
   ASSERT_EQ(third.index(), 1u);
   EXPECT_EQ(std::get<1>(third).status, RecvStatus::Disconnected);
+}
+
+// A wait on no channel can only end at a deadline: without one nothing could ever wake it.
+TEST(ChannelDeathTest, AWaitOnNoChannelNeedsADeadline) {
+  std::span<platform::ChannelCore* const> none;
+  EXPECT_DEATH(platform::wait_for_any(none, std::nullopt), "wait_for_any with no channel and no deadline would wait forever");
+  EXPECT_EQ(platform::wait_for_any(none, std::chrono::steady_clock::now() + 1ms), std::nullopt);
 }
 
 TEST(ChannelTest, DisconnectionWithAPartlyReadSegmentDeliversTheRestInOrderFirst) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
+#include "platform/fatal.hpp"
 #include "platform/processor_count.hpp"
 
 namespace splitmill {
@@ -24,6 +26,8 @@ size_t slice_count(size_t n, SliceStrategy strategy, size_t k, size_t processors
 }
 
 SliceRange slice_range(size_t n, size_t slices, size_t i) {
+  // Past the last slice the range would lie beyond n, and 0 slices would divide by zero.
+  if (i >= slices) platform::fatal("slice " + std::to_string(i) + " of " + std::to_string(slices) + " does not exist");
   size_t length = n / slices;
   return SliceRange{length * i, i + 1 == slices ? n : length * (i + 1)};
 }

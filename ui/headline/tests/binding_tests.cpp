@@ -8,8 +8,8 @@
 
 #include "headline/update_loop.hpp"
 #include "platform/stderr.hpp"
-#include "regex_literal.hpp"
 #include "test_views.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace headline {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using testing::Feeder;
 using testing::Group;
 using testing::NumberView;
-using testing::regex_literal;
+using testkit::regex_literal;
 
 TEST(Binding, HandlesShareOneRecordAndEachBindingTakesTheNextIdentifier) {
   Binding<int> first(7);

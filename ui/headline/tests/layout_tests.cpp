@@ -237,6 +237,38 @@ TEST(ZStack, DrawsEveryChildInTheWholeFrameAndTakesTheLargestMinimum) {
   EXPECT_EQ(list.size(), 3u);
 }
 
+// Stacks of no child are what Empty is: they need nothing, accept any frame, stand as Zero and draw
+// nothing; inside another stack they count as an Empty would.
+TEST(Stacks, WithNoChildTheyAreSizedAndIdentifiedAsEmpty) {
+  DrawContext context;
+  VStack<VViews<>> no_rows;
+  ZStack<ZViews<>> no_layers;
+  struct Case {
+    const char* what;
+    Size size;
+    LayoutIdentity identity;
+  };
+  const Case cases[] = {
+      {"VStack", no_rows.size(context), no_rows.layout_identity()},
+      {"ZStack", no_layers.size(context), no_layers.layout_identity()},
+      {"stack rules", stack_size(context, {}), best_of({})},
+      {"overlay rule", overlay_size({}), LayoutIdentity::Zero},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.size, kEmptySize) << c.what;
+    EXPECT_EQ(c.identity, LayoutIdentity::Zero) << c.what;
+  }
+  draw_in(no_rows, Frame{1, 2, 3, 4});
+  draw_in(no_layers, Frame{1, 2, 3, 4});
+
+  Block block(kTenByTen, LayoutIdentity::Zero);
+  ZStack layered(block, ZStack<ZViews<>>{});
+  EXPECT_EQ(layered.size(context), (Size{10, 10, 10, 10, 0}));
+  VStack rows(block, VStack<VViews<>>{});
+  EXPECT_EQ(rows.size(context), (Size{10, 10, 10, kUnbounded, 0}));
+  EXPECT_EQ(rows.layout_identity(), LayoutIdentity::Zero);
+}
+
 TEST(Wrappers, SetTheirPartOfTheDrawingStateForTheChildOnly) {
   Block block(kTenByTen);
   const Pattern fill = Pattern::solid(0xFF8D6A2D);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <ostream>
 
-#include "regex_literal.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace headline {
 
@@ -17,7 +17,7 @@ void PrintTo(const TextSpan& span, std::ostream* out) {
 
 namespace {
 
-using testing::regex_literal;
+using testkit::regex_literal;
 
 // Markup below is written with "|" for the command character, which the table turns into "⁝".
 std::string markup(std::string_view text) {

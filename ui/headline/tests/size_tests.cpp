@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "headline/layout_identity.hpp"
-#include "regex_literal.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace headline {
 namespace {
 
 using enum LayoutIdentity;
-using testing::regex_literal;
+using testkit::regex_literal;
 
 TEST(SizeArithmetic, MaxSumsSaturateAndNeverFallBelowTheMinimum) {
   EXPECT_EQ(saturating_max_sum(0xFFF0, 0x20), 0xFFFF);

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "regex_literal.hpp"
 #include "test_views.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace headline {
 namespace {
@@ -14,7 +14,7 @@ using testing::Feeder;
 using testing::Group;
 using testing::Log;
 using testing::NumberView;
-using testing::regex_literal;
+using testkit::regex_literal;
 
 TEST(UpdateLoop, NothingDirtyCostsOnePass) {
   Log log;

@@ -11,9 +11,9 @@
 #include "headline/layout/zstack.hpp"
 #include "headline/type_names.hpp"
 #include "headline/update_loop.hpp"
-#include "regex_literal.hpp"
 #include "test_views.hpp"
 #include "testkit/counting_waker.hpp"
+#include "testkit/regex_literal.hpp"
 
 namespace headline {
 namespace {
@@ -118,7 +118,7 @@ TEST(ViewTypeName, TheProgramsRootPrintsAsGrow) {
 TEST(ViewTypeNameDeathTest, AnUnsettledRootNamesItsDirtyViews) {
   Log log;
   Root root = make_root(&log);
-  EXPECT_DEATH(run_update_loop(root), testing::regex_literal(
+  EXPECT_DEATH(run_update_loop(root), testkit::regex_literal(
                                           "Too many iterations in update loop.  Dirty views: [\"investigator::Investigator\"]."));
 }
 
@@ -178,14 +178,14 @@ TEST(Prepare, StepsInOrderAwaitsEachStepInTurn) {
   second_ready = true;
   EXPECT_TRUE(all->poll(waker.waker()).is_ready());
   EXPECT_THAT(log, ElementsAre("first", "second waits", "second done", "third"));
-  EXPECT_DEATH(all->poll(waker.waker()), testing::regex_literal("`async fn` resumed after completion"));
+  EXPECT_DEATH(all->poll(waker.waker()), testkit::regex_literal("`async fn` resumed after completion"));
 }
 
 TEST(Prepare, AViewsOwnStepCompletesOnceAndOnlyOnce) {
   PrepareStep step = Empty{}.own_prepare_step();
   testkit::CountingWaker waker;
   EXPECT_TRUE(step->poll(waker.waker()).is_ready());
-  EXPECT_DEATH(step->poll(waker.waker()), testing::regex_literal("`async fn` resumed after completion"));
+  EXPECT_DEATH(step->poll(waker.waker()), testkit::regex_literal("`async fn` resumed after completion"));
 }
 
 }  // namespace

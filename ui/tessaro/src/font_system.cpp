@@ -6,9 +6,11 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 
 #include "platform/fatal.hpp"
 #include "tessaro/font_roles.hpp"
@@ -122,6 +124,10 @@ int weight_rank(uint16_t wanted, uint16_t have) {
 
 }  // namespace
 
+bool FontSystem::has_usable_face() const {
+  return std::any_of(faces_.begin(), faces_.end(), [](const std::unique_ptr<Face>& face) { return face->usable(); });
+}
+
 uint16_t FontSystem::match(std::string_view family, uint16_t weight) const {
   int best_rank = std::numeric_limits<int>::max();
   uint16_t best = 0;
@@ -140,7 +146,20 @@ uint16_t FontSystem::match(std::string_view family, uint16_t weight) const {
   for (size_t i = 0; i < faces_.size(); ++i) {
     if (faces_[i]->usable()) return static_cast<uint16_t>(i);
   }
-  return 0;
+  // Any index would name a face that was never read, or none: the shaper would get no font at all.
+  platform::fatal("the font database has no face that can be read (of " + std::to_string(faces_.size()) + " faces)");
+}
+
+const Face& FontSystem::face(uint16_t index) const { return *faces_[checked(index)]; }
+
+const std::vector<uint16_t>& FontSystem::fallbacks(uint16_t primary) const { return fallbacks_[checked(primary)]; }
+
+size_t FontSystem::checked(uint16_t index) const {
+  if (index >= faces_.size()) {
+    platform::fatal("face " + std::to_string(index) + " is not in the font database of " +
+                    std::to_string(faces_.size()) + " faces");
+  }
+  return index;
 }
 
 }  // namespace tessaro

@@ -289,11 +289,13 @@ ShapedBuffer::Paragraph shape_paragraph(const FontSystem& fonts, std::string_vie
   if (empty_attrs == nullptr && from > 0) empty_attrs = attrs_at(spans, from - 1);
   Metrics empty_metrics = empty_attrs != nullptr ? empty_attrs->metrics : defaults;
   paragraph.empty_line_height = sane_size(empty_metrics.line_height);
-  if (fonts.face_count() > 0) {
+  // Without a face that could be read there is nothing to shape with: the paragraph has no glyphs.
+  const bool can_shape = fonts.has_usable_face();
+  if (can_shape) {
     uint16_t face = fonts.match(empty_attrs != nullptr ? empty_attrs->family : std::string_view{}, 400);
     paragraph.empty_metrics = fonts.face(face).metrics(sane_size(empty_metrics.font_size));
   }
-  if (fonts.face_count() == 0 || text.empty()) return paragraph;
+  if (!can_shape || text.empty()) return paragraph;
 
   // Segments of one level and one run, each shaped on its own.
   size_t start = 0;

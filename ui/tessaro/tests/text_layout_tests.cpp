@@ -5,19 +5,26 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "headline/binding.hpp"
+#include "tessaro/font_roles.hpp"
+#include "tessaro/font_system.hpp"
 #include "tessaro/locale.hpp"
+#include "tessaro/shaped_buffer.hpp"
 #include "tessaro/text.hpp"
 #include "tessaro/text_metrics.hpp"
+#include "testkit/regex_literal.hpp"
 #include "text_fixture.hpp"
 
 namespace tessaro {
 namespace {
 
+using testing::shared_text_state;
 using testing::text_context;
 
 // The laid-out lines of `text` in the root style at a proposed width.
@@ -143,6 +150,52 @@ TEST(TextLayout, CharactersTheStylesFaceLacksComeFromAnInstalledFace) {
   }
   auto own_face = lay_out("fl 60");
   for (const LayoutGlyph& glyph : own_face[0].glyphs) EXPECT_EQ(glyph.face, 0);
+}
+
+// Text is never shaped with a face that could not be read: a database without one shapes no glyph,
+// as one without faces does, and has no face to match; an index past the faces stops instead of
+// reading beyond them.
+TEST(FontDatabaseDeathTest, NoUsableFaceShapesNothingAndIndicesPastTheFacesAreFatal) {
+  auto bytes = [](std::string text) { return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end()); };
+  const std::unique_ptr<FontSystem> unreadable = FontSystem::from_faces(
+      {{bytes(""), "Post Grotesk", 400}, {bytes("not a font at all"), "Post Grotesk", 700}}, "en-US");
+  const std::unique_ptr<FontSystem> none = FontSystem::from_faces({}, "en-US");
+  const FontSystem& program = shared_text_state()->fonts();
+  const auto past = static_cast<uint16_t>(program.face_count());
+  const std::string past_message =
+      "face " + std::to_string(past) + " is not in the font database of " + std::to_string(past) + " faces";
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"matching in unreadable faces", [&] { unreadable->match("Post Grotesk", 400); },
+       "the font database has no face that can be read (of 2 faces)"},
+      {"matching in no faces", [&] { none->match("Post Grotesk", 400); },
+       "the font database has no face that can be read (of 0 faces)"},
+      {"face past the database", [&] { program.face(past); }, past_message},
+      {"fallbacks past the database", [&] { program.fallbacks(past); }, past_message},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
+
+  for (const FontSystem* fonts : {unreadable.get(), none.get()}) {
+    const RichRun runs[] = {{"hello", Attrs{"Post Grotesk", std::nullopt, {10.0f, 10.0f}, 400}}};
+    ShapedBuffer buffer({10.0f, 10.0f});
+    buffer.set_rich_text(*fonts, runs);
+    EXPECT_FALSE(fonts->has_usable_face());
+    ASSERT_EQ(buffer.layout_runs().size(), 1u) << fonts->face_count();
+    EXPECT_TRUE(buffer.layout_runs()[0].glyphs.empty()) << fonts->face_count();
+  }
+
+  // An unreadable face beside a readable one is passed over: the readable one serves every family.
+  const std::unique_ptr<FontSystem> one_readable =
+      FontSystem::from_faces({{bytes("not a font at all"), "Post Grotesk", 400},
+                              {testing::program_font(kFontRoles[2]), "Another Family", 400}},
+                             "en-US");
+  EXPECT_EQ(one_readable->match("Post Grotesk", 400), 1);
+  EXPECT_EQ(one_readable->fallbacks(1), std::vector<uint16_t>{});
+  EXPECT_EQ(one_readable->fallbacks(0), std::vector<uint16_t>{1});
 }
 
 // The glyph of the cluster starting at byte `start` on a line.

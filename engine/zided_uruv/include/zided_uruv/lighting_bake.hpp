@@ -19,8 +19,9 @@ namespace zided_uruv {
 inline constexpr char kTerrainLightingInterval[] = "Terrain lighting";
 
 // One light value per grid point, row-major (texel (x, y) is element y x width + x), each in
-// [0.7, 1.0]. The light map has the grid's size: 384 x 384 for the world. A grid side of 65536 or
-// more is a fatal stop ("called `Result::unwrap()` on an `Err` value: TryFromIntError(())").
+// [0.7, 1.0]. The light map has the grid's size: 384 x 384 for the world; a grid one point wide or
+// high is lit too, its rays held on that column or row. A grid side of 65536 or more is a fatal stop
+// ("called `Result::unwrap()` on an `Err` value: TryFromIntError(())").
 futures::Async<std::vector<float>> bake_terrain_lights(Softmap softmap);
 
 // The same values from a plain loop on the calling thread (the baseline the benchmark measures the

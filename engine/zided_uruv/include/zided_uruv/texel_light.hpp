@@ -35,7 +35,8 @@ Vec3 terrain_normal(const Softmap& softmap, uint32_t x, uint32_t y);
 // degrees in steps of 7.5, and within each, azimuths 90 to 420 degrees in steps of 30.
 const std::array<Vec3, 144>& local_ray_directions();
 
-// The light at grid point (x, y), which must lie in the grid.
+// The light at grid point (x, y), which must lie in the grid. The rays are held inside the grid; on a
+// grid one point wide or high they stay on its one column or row.
 float texel_light(const Softmap& softmap, uint16_t x, uint16_t y);
 
 }  // namespace zided_uruv

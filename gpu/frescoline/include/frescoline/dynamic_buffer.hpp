@@ -121,11 +121,17 @@ futures::Async<std::shared_ptr<Shared>> create_dynamic_buffer_shared(BoundDevice
                                                                      std::vector<std::byte> initial);
 [[noreturn]] void fatal_zero_sized_buffer(size_t byte_size);
 
+// The bytes of `count` elements of `element_size` bytes each. A product that does not fit in size_t
+// is a fatal stop ("buffer of {count} elements of {element_size} bytes is larger than the address
+// space") before anything is allocated: a wrapped size would allocate a few bytes and be written
+// far past them.
+size_t element_byte_size(size_t count, size_t element_size);
+
 // Element bytes in index order, from an initializer of element index -> element.
 template <class T>
 std::vector<std::byte> element_bytes(size_t count, const std::function<T(size_t)>& initializer) {
   static_assert(std::is_trivially_copyable_v<T>);
-  std::vector<std::byte> bytes(count * sizeof(T));
+  std::vector<std::byte> bytes(element_byte_size(count, sizeof(T)));
   for (size_t i = 0; i < count; ++i) {
     T element = initializer(i);
     std::memcpy(bytes.data() + i * sizeof(T), &element, sizeof(T));
@@ -138,9 +144,12 @@ class DynamicBuffer {
  public:
   static constexpr size_t kElementSize = sizeof(T);
 
+  // No bytes ("Zero-sized buffers are not allowed") or more than size_t counts (element_byte_size)
+  // is a fatal stop before the initializer is called.
   static futures::Async<DynamicBuffer> create(BoundDevice bound_device, size_t count, StorageType storage_type,
                                               std::string debug_label, std::function<T(size_t)> initializer) {
-    if (count * kElementSize == 0) fatal_zero_sized_buffer(count * kElementSize);
+    const size_t byte_size = element_byte_size(count, kElementSize);
+    if (byte_size == 0) fatal_zero_sized_buffer(byte_size);
     std::vector<std::byte> initial = element_bytes<T>(count, initializer);
     auto creating = create_dynamic_buffer_shared(std::move(bound_device), storage_type, debug_label,
                                                  std::move(initial));

@@ -32,8 +32,9 @@ uint32_t frame_texture_pitch(uint16_t width);
 // The CPU side of a frame texture.
 class MappableTexture {
  public:
-  MappableTexture(std::string debug_label, uint16_t width, uint16_t height, std::vector<std::byte> bytes)
-      : debug_label_(std::move(debug_label)), bytes_(std::move(bytes)), width_(width), height_(height) {}
+  // `bytes` holds `height` rows of the pitch; any other length is a fatal stop naming the texture,
+  // its size and both lengths, since every later read and write trusts that layout.
+  MappableTexture(std::string debug_label, uint16_t width, uint16_t height, std::vector<std::byte> bytes);
 
   // Copies a tightly packed block (`src_width` pixels per row) with its top-left corner at
   // (dst_x, dst_y). A zero source width, a pixel count that is not a multiple of it, or a block that

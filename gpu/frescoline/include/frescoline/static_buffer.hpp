@@ -29,6 +29,8 @@ struct StaticBuffer {
   static futures::Async<StaticBuffer> create_with_bytes(BoundDevice bound_device, StorageType requested,
                                                         std::string debug_label, std::vector<std::byte> bytes);
 
+  // `count` elements from the initializer; more bytes than size_t counts stop before any is made
+  // (element_byte_size).
   template <class T>
   static futures::Async<StaticBuffer> create(BoundDevice bound_device, size_t count, StorageType requested,
                                              std::string debug_label, std::function<T(size_t)> initializer) {

@@ -22,14 +22,15 @@ struct StaticTexture {
   uint16_t height = 0;
   uint32_t mip_levels = 1;
 
-  // The height follows from the pixel count. A width of 0, a height above 65535 or a pixel count
-  // that is not a multiple of the width ("Slice length must match width * height") is a fatal stop,
-  // and so is a side larger than the device's largest 2-D texture side, found before any work on
-  // the pixels.
+  // The height follows from the pixel count. A width of 0 ("attempt to divide by zero"), a height
+  // above 65535 or a pixel count that is not a multiple of the width ("Slice length must match width
+  // * height") is a fatal stop, and so are no pixels at all ("texture \"{label}_static\" of 5 x 0
+  // pixels has a side of 0") and a side larger than the device's largest 2-D texture side, found
+  // before any work on the pixels.
   static futures::Async<StaticTexture> create(BoundDevice bound_device, std::string debug_label, uint16_t width,
                                               std::vector<BGRA8UnormPixelSRGB> pixels, TextureOptions options);
-  // Pixels from an initializer of (x, y), row by row; a side larger than the device's largest stops
-  // before the initializer is called.
+  // Pixels from an initializer of (x, y), row by row; a side of 0 or one larger than the device's
+  // largest stops before the initializer is called.
   static futures::Async<StaticTexture> create_with(
       BoundDevice bound_device, std::string debug_label, uint16_t width, uint16_t height, TextureOptions options,
       const std::function<BGRA8UnormPixelSRGB(uint16_t, uint16_t)>& initializer);

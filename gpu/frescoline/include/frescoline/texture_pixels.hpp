@@ -36,7 +36,9 @@ size_t mip_chain_texels(uint16_t width, uint16_t height);
 
 // Level 0 (`width` x `height` pixels) followed by every smaller level down to 1 x 1, each tightly
 // packed. Each texel averages its 2 x 2 block of the level above channel by channel, the sum shifted
-// right by 2; a side of 1 repeats its texels, and a trailing odd row or column is dropped.
+// right by 2; a side of 1 repeats its texels, and a trailing odd row or column is dropped. A level 0
+// of another size ("Slice length must match width * height"), and an empty one with levels below it
+// (a side of 0 beside a side above 1), are fatal stops; 0 x 0 and 1 x 0 give an empty chain.
 std::vector<uint32_t> build_mip_chain(std::span<const uint32_t> level0, uint16_t width, uint16_t height);
 
 }  // namespace frescoline

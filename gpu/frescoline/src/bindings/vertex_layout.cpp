@@ -11,9 +11,27 @@ GridPosition grid_vertex_position(uint32_t quads_x, uint32_t quads_y, uint32_t i
   return position;
 }
 
+namespace {
+
+// Index arithmetic in 32 bits, as index buffers hold it: a result that does not fit would name
+// another vertex, so it stops instead.
+uint32_t multiply(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) platform::fatal("attempt to multiply with overflow");
+  return product;
+}
+
+uint32_t add(uint32_t a, uint32_t b) {
+  uint32_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) platform::fatal("attempt to add with overflow");
+  return sum;
+}
+
+}  // namespace
+
 uint32_t grid_index_count(uint32_t vertices_x, uint32_t vertices_y) {
   if (vertices_x < 2 || vertices_y < 2) platform::fatal("Invalid geometry");
-  return 6 * (vertices_x - 1) * (vertices_y - 1);
+  return multiply(multiply(6, vertices_x - 1), vertices_y - 1);
 }
 
 uint32_t grid_index(uint32_t vertices_x, uint32_t vertices_y, uint32_t k) {
@@ -29,7 +47,7 @@ uint32_t grid_index(uint32_t vertices_x, uint32_t vertices_y, uint32_t k) {
   static constexpr uint32_t kRow[6] = {0, 1, 0, 0, 1, 1};
   uint32_t column = s + kColumn[corner], row = r + kRow[corner];
   if (column >= vertices_x || row >= vertices_y) platform::fatal("Index out of bounds");
-  return row * vertices_x + column;
+  return add(multiply(row, vertices_x), column);
 }
 
 }  // namespace frescoline

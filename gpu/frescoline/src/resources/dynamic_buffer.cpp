@@ -1,5 +1,6 @@
 #include "frescoline/dynamic_buffer.hpp"
 
+#include <string>
 #include <utility>
 
 #include "device/gpu_creation.hpp"
@@ -90,6 +91,15 @@ futures::Async<std::shared_ptr<Shared>> create_dynamic_buffer_shared(BoundDevice
   GPUableBuffer gpu = co_await creating;
   co_return std::make_shared<Shared>(Shared{Multibuffer<MappableBuffer, GPUableBuffer>(
       MappableBuffer(debug_label, std::move(initial)), std::move(gpu), debug_label)});
+}
+
+size_t element_byte_size(size_t count, size_t element_size) {
+  size_t byte_size = 0;
+  if (__builtin_mul_overflow(count, element_size, &byte_size)) {
+    platform::fatal("buffer of " + std::to_string(count) + " elements of " + std::to_string(element_size) +
+                    " bytes is larger than the address space");
+  }
+  return byte_size;
 }
 
 void fatal_zero_sized_buffer(size_t byte_size) {

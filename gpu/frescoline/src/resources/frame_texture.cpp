@@ -1,6 +1,7 @@
 #include "frescoline/frame_texture.hpp"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "device/gpu_creation.hpp"
@@ -14,6 +15,16 @@
 namespace frescoline {
 
 uint32_t frame_texture_pitch(uint16_t width) { return *marlpixel::padded_bytes_per_row(width, 4); }
+
+MappableTexture::MappableTexture(std::string debug_label, uint16_t width, uint16_t height, std::vector<std::byte> bytes)
+    : debug_label_(std::move(debug_label)), bytes_(std::move(bytes)), width_(width), height_(height) {
+  const size_t expected = size_t{pitch()} * height_;
+  if (bytes_.size() != expected) {
+    platform::fatal("frame texture \"" + debug_label_ + "\" of " + std::to_string(width_) + " x " +
+                    std::to_string(height_) + " pixels needs " + std::to_string(expected) + " bytes (rows of " +
+                    std::to_string(pitch()) + "), not " + std::to_string(bytes_.size()));
+  }
+}
 
 void MappableTexture::write_region(std::span<const BGRA8UnormPixelSRGB> pixels, uint16_t src_width, uint16_t dst_x,
                                    uint16_t dst_y) {

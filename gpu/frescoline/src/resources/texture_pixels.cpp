@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 
 #include "platform/fatal.hpp"
 
@@ -41,12 +42,17 @@ size_t mip_chain_texels(uint16_t width, uint16_t height) {
 
 std::vector<uint32_t> build_mip_chain(std::span<const uint32_t> level0, uint16_t width, uint16_t height) {
   if (level0.size() != size_t{width} * height) platform::fatal("Slice length must match width * height");
+  uint32_t levels = std::bit_width(std::max(width, height));
+  // A side of 0 beside a longer one: level 1 would average texels of a level 0 that has none.
+  if (level0.empty() && levels > 1) {
+    platform::fatal("no mip chain can be averaged from an empty level 0 of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " texels");
+  }
   // The whole chain in one allocation: growing it level by level would copy everything above each
   // level again, which for a large texture costs gigabytes.
   std::vector<uint32_t> chain;
   chain.reserve(mip_chain_texels(width, height));
   chain.assign(level0.begin(), level0.end());
-  uint32_t levels = std::bit_width(std::max(width, height));
   size_t above_start = 0;
   uint32_t above_width = width, above_height = height;
   for (uint32_t level = 1; level < levels; ++level) {

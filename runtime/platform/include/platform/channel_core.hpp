@@ -107,7 +107,8 @@ class ChannelCore {
 // Blocks until one of `cores` has a message or is disconnected, and answers its index; none when the
 // deadline passes first. The answer is a hint: another receiver may take the message first. A
 // caller that then looks at several channels looks at the answered one first, so that the message
-// whose sender woke it is the one it takes.
+// whose sender woke it is the one it takes. No channel and no deadline could never end: a fatal
+// stop ("wait_for_any with no channel and no deadline would wait forever").
 std::optional<size_t> wait_for_any(std::span<ChannelCore* const> cores,
                                    std::optional<std::chrono::steady_clock::time_point> deadline);
 

@@ -23,6 +23,8 @@ struct SliceRange {
 };
 
 // Slice i of `slices` over 0..n: n / slices elements each; the last slice also takes the remainder.
+// A slice index that is not below `slices` (so any index of 0 slices) names no slice: a fatal stop
+// ("slice {i} of {slices} does not exist").
 SliceRange slice_range(size_t n, size_t slices, size_t i);
 
 // The configured processor count, at least 1 (also when the system cannot tell).

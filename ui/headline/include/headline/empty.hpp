@@ -11,7 +11,7 @@ class Empty final : public TypedView<Empty> {
   static constexpr std::string_view kTypeName = type_names::kEmpty;
 
   // Accepts any frame and needs none.
-  Size size(DrawContext&) override { return Size{0, kUnbounded, 0, kUnbounded, 0}; }
+  Size size(DrawContext&) override { return kEmptySize; }
   void draw(DrawContext&, FramedTexture&) override {}
 };
 

@@ -36,6 +36,9 @@ struct Size {
 // The largest length a view can use when nothing bounds it.
 inline constexpr uint16_t kUnbounded = 0xFFFF;
 
+// The size of nothing to show: it needs no pixels and accepts any frame.
+inline constexpr Size kEmptySize{0, kUnbounded, 0, kUnbounded, 0};
+
 // A sum of maxima: reaching or passing 0xFFFF gives 0xFFFF.
 uint16_t saturating_max_sum(uint16_t a, uint16_t b);
 // A sum of maxima raised to the matching minimum when it came out smaller, so max >= min holds.

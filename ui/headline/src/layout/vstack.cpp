@@ -7,6 +7,7 @@
 namespace headline {
 
 LayoutIdentity best_of(std::initializer_list<LayoutIdentity> identities) {
+  if (identities.size() == 0) return LayoutIdentity::Zero;
   auto it = identities.begin();
   LayoutIdentity result = *it;
   for (++it; it != identities.end(); ++it) result = best(result, *it);
@@ -14,6 +15,7 @@ LayoutIdentity best_of(std::initializer_list<LayoutIdentity> identities) {
 }
 
 Size stack_size(DrawContext& context, std::span<const StackItem> items) {
+  if (items.empty()) return kEmptySize;
   Size total = items[0].size(context);
   LayoutIdentity upper = items[0].layout_identity();
   for (size_t i = 1; i < items.size(); ++i) {

@@ -5,6 +5,7 @@
 namespace headline {
 
 Size overlay_size(std::span<const Size> children) {
+  if (children.empty()) return kEmptySize;
   Size size = children[0];
   for (const Size& child : children.subspan(1)) {
     size.min_width = std::max(size.min_width, child.min_width);

@@ -85,18 +85,25 @@ class FontSystem {
 
   const std::string& locale() const { return locale_; }
   size_t face_count() const { return faces_.size(); }
-  const Face& face(uint16_t index) const { return *faces_[index]; }
+  // Whether any face could be read; text shaped with a database without one has no glyphs.
+  bool has_usable_face() const;
+  // A face index past the database is a fatal stop ("face {index} is not in the font database of
+  // {count} faces"), here and in fallbacks().
+  const Face& face(uint16_t index) const;
 
   // The face for a family and weight: among the usable faces of that family, the nearest weight by
   // the CSS rules (for 400: 400, then 500, then lighter ones heaviest first, then heavier ones);
-  // the first usable face when no face has the family.
+  // the first usable face when no face has the family. A database without a usable face has no
+  // face to answer with: a fatal stop ("the font database has no face that can be read (of {count}
+  // faces)").
   uint16_t match(std::string_view family, uint16_t weight) const;
 
   // The faces to try after `primary` for characters it lacks: every other usable face, in order.
-  const std::vector<uint16_t>& fallbacks(uint16_t primary) const { return fallbacks_[primary]; }
+  const std::vector<uint16_t>& fallbacks(uint16_t primary) const;
 
  private:
   FontSystem() = default;
+  size_t checked(uint16_t index) const;
   void add(FontSource source, std::string family, uint16_t weight);
   void finish();
 

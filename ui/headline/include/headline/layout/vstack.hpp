@@ -26,7 +26,8 @@ template <class A, class B, class C>
 using VViews3 = VViews<A, B, C>;
 
 // The stack rules over its items, in child order: the combined size, the drawing, and the identity
-// (the best of the children's, folded from the first).
+// (the best of the children's, folded from the first). A stack of no items is what Empty is: of
+// kEmptySize, identity Zero, drawing nothing.
 Size stack_size(DrawContext& context, std::span<const StackItem> items);
 void stack_draw(DrawContext& context, FramedTexture& canvas, std::span<const StackItem> items);
 LayoutIdentity best_of(std::initializer_list<LayoutIdentity> identities);

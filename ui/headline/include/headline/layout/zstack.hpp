@@ -23,6 +23,7 @@ template <class A, class B, class C, class D>
 using ZViews4 = ZViews<A, B, C, D>;
 
 // Minima: the largest of the children's; maxima: the smallest, but not below the minima; baseline 0.
+// No children at all need nothing and accept any frame: kEmptySize.
 Size overlay_size(std::span<const Size> children);
 
 template <class Group>

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace headline::testing {
+namespace testkit {
 
 inline std::string regex_literal(std::string_view text) {
   std::string out;
@@ -16,4 +16,4 @@ inline std::string regex_literal(std::string_view text) {
   return out;
 }
 
-}  // namespace headline::testing
+}  // namespace testkit
