@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "imp/webgpu_library.hpp"
 #include "platform/fatal.hpp"
 #include "test_engine.hpp"
-#include "testkit/regex_literal.hpp"
+#include "testkit/death_cases.hpp"
 #include "texture_readback.hpp"
 
 namespace frescoline {
@@ -226,12 +225,7 @@ TEST(EdgeSizesDeathTest, EmptyTexturesAndOverflowingBuffersStopBeforeAnyWork) {
   auto no_element_work = [](size_t) -> uint32_t { platform::fatal("an element was asked for"); };
   constexpr size_t kWrappingCount = SIZE_MAX / 4 + 3;  // times 4 bytes wraps to 8
   const std::string too_large = "buffer of 4611686018427387906 elements of 4 bytes is larger than the address space";
-  struct Case {
-    const char* call;
-    std::function<void()> run;
-    std::string message;
-  };
-  const Case cases[] = {
+  testkit::expect_each_to_die({
       {"create, mipmapped", [&] { futures::block_on(StaticTexture::create(gpu, "road texture", 5, {}, mipmapped)); },
        "texture \"road texture_static\" of 5 x 0 pixels has a side of 0"},
       {"create", [&] { futures::block_on(StaticTexture::create(gpu, "road texture", 5, {}, TextureOptions{})); },
@@ -254,8 +248,7 @@ TEST(EdgeSizesDeathTest, EmptyTexturesAndOverflowingBuffersStopBeforeAnyWork) {
                                                           no_element_work));
        },
        too_large},
-  };
-  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
+  });
 }
 
 TEST(FrameTextureTest, ARegionWrittenOnTheCpuIsWhatTheGpuHolds) {

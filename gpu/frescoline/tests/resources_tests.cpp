@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "frescoline/texture_pixels.hpp"
 #include "frescoline/vertex_layout.hpp"
 #include "futures/block_on.hpp"
-#include "testkit/regex_literal.hpp"
+#include "testkit/death_cases.hpp"
 
 namespace frescoline {
 namespace {
@@ -228,12 +227,7 @@ TEST(GridDeathTest, OutsideTheGridIsFatal) {
 // it reads or writes outside its memory, or returns a wrapped number.
 TEST(EdgeSizesDeathTest, WhatCannotBeServedStopsBeforeAnyWork) {
   auto zero = [](size_t) { return uint32_t{0}; };
-  struct Case {
-    const char* call;
-    std::function<void()> run;
-    std::string message;
-  };
-  const Case cases[] = {
+  testkit::expect_each_to_die({
       {"build_mip_chain({}, 5, 0)", [] { build_mip_chain({}, 5, 0); },
        "no mip chain can be averaged from an empty level 0 of 5 x 0 texels"},
       {"build_mip_chain({}, 0, 2)", [] { build_mip_chain({}, 0, 2); },
@@ -248,8 +242,7 @@ TEST(EdgeSizesDeathTest, WhatCannotBeServedStopsBeforeAnyWork) {
       // Row 1, column 700,000,000 of a grid 4,000,000,000 vertices wide: past 32 bits.
       {"grid_index(4e9, 2, k)", [] { grid_index(4'000'000'000u, 2, 6 * 700'000'000u + 1); },
        "attempt to add with overflow"},
-  };
-  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
+  });
 
   // Nothing to average: no chain, or level 0 alone.
   EXPECT_TRUE(build_mip_chain({}, 0, 0).empty());

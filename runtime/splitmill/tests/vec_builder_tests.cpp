@@ -14,6 +14,7 @@
 #include "taskloom/executor_slots.hpp"
 #include "taskloom/task_locals.hpp"
 #include "testkit/counting_waker.hpp"
+#include "testkit/death_cases.hpp"
 #include "wideloom/executor.hpp"
 
 namespace {
@@ -72,19 +73,13 @@ TEST(VecBuilder, CutsTheRangeByStrategy) {
 // An index past the last slice names no slice: its range would lie beyond n (or, with 0 slices,
 // come from a division by zero). The last slice keeps taking the remainder.
 TEST(SliceRangeDeathTest, AnIndexOutsideTheSlicesIsFatal) {
-  struct Case {
-    size_t n, slices, i;
-    const char* message;
-  };
-  const Case cases[] = {
-      {10, 0, 0, "slice 0 of 0 does not exist"},
-      {0, 0, 0, "slice 0 of 0 does not exist"},
-      {10, 3, 3, "slice 3 of 3 does not exist"},
-      {10, 3, SIZE_MAX, "slice 18446744073709551615 of 3 does not exist"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_DEATH(splitmill::slice_range(c.n, c.slices, c.i), c.message) << c.n << " " << c.slices << " " << c.i;
-  }
+  testkit::expect_each_to_die({
+      {"slice_range(10, 0, 0)", [] { splitmill::slice_range(10, 0, 0); }, "slice 0 of 0 does not exist"},
+      {"slice_range(0, 0, 0)", [] { splitmill::slice_range(0, 0, 0); }, "slice 0 of 0 does not exist"},
+      {"slice_range(10, 3, 3)", [] { splitmill::slice_range(10, 3, 3); }, "slice 3 of 3 does not exist"},
+      {"slice_range(10, 3, SIZE_MAX)", [] { splitmill::slice_range(10, 3, SIZE_MAX); },
+       "slice 18446744073709551615 of 3 does not exist"},
+  });
   EXPECT_EQ(splitmill::slice_range(10, 3, 2), (SliceRange{6, 10}));
   EXPECT_EQ(splitmill::slice_range(2, 5, 4), (SliceRange{0, 2}));
 }

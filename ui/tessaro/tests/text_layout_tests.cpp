@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +17,7 @@
 #include "tessaro/shaped_buffer.hpp"
 #include "tessaro/text.hpp"
 #include "tessaro/text_metrics.hpp"
-#include "testkit/regex_literal.hpp"
+#include "testkit/death_cases.hpp"
 #include "text_fixture.hpp"
 
 namespace tessaro {
@@ -164,20 +163,14 @@ TEST(FontDatabaseDeathTest, NoUsableFaceShapesNothingAndIndicesPastTheFacesAreFa
   const auto past = static_cast<uint16_t>(program.face_count());
   const std::string past_message =
       "face " + std::to_string(past) + " is not in the font database of " + std::to_string(past) + " faces";
-  struct Case {
-    const char* call;
-    std::function<void()> run;
-    std::string message;
-  };
-  const Case cases[] = {
+  testkit::expect_each_to_die({
       {"matching in unreadable faces", [&] { unreadable->match("Post Grotesk", 400); },
        "the font database has no face that can be read (of 2 faces)"},
       {"matching in no faces", [&] { none->match("Post Grotesk", 400); },
        "the font database has no face that can be read (of 0 faces)"},
       {"face past the database", [&] { program.face(past); }, past_message},
       {"fallbacks past the database", [&] { program.fallbacks(past); }, past_message},
-  };
-  for (const Case& c : cases) EXPECT_DEATH(c.run(), testkit::regex_literal(c.message)) << c.call;
+  });
 
   for (const FontSystem* fonts : {unreadable.get(), none.get()}) {
     const RichRun runs[] = {{"hello", Attrs{"Post Grotesk", std::nullopt, {10.0f, 10.0f}, 400}}};

@@ -144,12 +144,10 @@ class DynamicBuffer {
  public:
   static constexpr size_t kElementSize = sizeof(T);
 
-  // No bytes ("Zero-sized buffers are not allowed") or more than size_t counts (element_byte_size)
-  // is a fatal stop before the initializer is called.
+  // More bytes than size_t counts (element_byte_size) stop before the initializer is called, and no
+  // bytes ("Zero-sized buffers are not allowed") before any GPU work.
   static futures::Async<DynamicBuffer> create(BoundDevice bound_device, size_t count, StorageType storage_type,
                                               std::string debug_label, std::function<T(size_t)> initializer) {
-    const size_t byte_size = element_byte_size(count, kElementSize);
-    if (byte_size == 0) fatal_zero_sized_buffer(byte_size);
     std::vector<std::byte> initial = element_bytes<T>(count, initializer);
     auto creating = create_dynamic_buffer_shared(std::move(bound_device), storage_type, debug_label,
                                                  std::move(initial));

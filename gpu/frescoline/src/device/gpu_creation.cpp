@@ -123,11 +123,15 @@ ferrybell::ContinuationFuture<imp::Limits> read_device_limits(const DeviceCell& 
 }
 
 void check_texture_fits_device(const DeviceCell& device, std::string_view label, uint16_t width, uint16_t height) {
+  auto texture = [&] {
+    return "texture \"" + std::string(label) + "\" of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels";
+  };
+  if (width == 0 || height == 0) platform::fatal(texture() + " has a side of 0");
   uint32_t limit =
       device.with_sync([](Owned<imp::Device>& gpu) { return imp::device_limits(gpu.get()).max_texture_dimension_2d; });
   if (std::max(width, height) <= limit) return;
-  platform::fatal("texture \"" + std::string(label) + "\" of " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels is larger than the device's largest 2-D texture side, " + std::to_string(limit));
+  platform::fatal(texture() + " is larger than the device's largest 2-D texture side, " + std::to_string(limit));
 }
 
 futures::Async<TextureCell> create_device_texture(DeviceCell device, std::string label, uint16_t width,

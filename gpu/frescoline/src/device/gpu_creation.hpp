@@ -47,9 +47,11 @@ futures::Async<BufferCell> create_static_buffer_with_data(DeviceCell device, std
 
 ferrybell::ContinuationFuture<imp::Limits> read_device_limits(const DeviceCell& device);
 
-// A fatal stop that names the texture, its size and the limit when a side of `width` x `height` is
-// larger than the device's largest 2-D texture side. Callers check before any work on the pixels:
-// the library itself refuses such a texture only when it is created, after its mip chain is built.
+// A fatal stop that names the texture and its size when a side of `width` x `height` is 0 ("... has
+// a side of 0") or larger than the device's largest 2-D texture side (naming the limit too). Callers
+// check before any work on the pixels: the library itself refuses such a texture only when it is
+// created, after its mip chain is built, and a mip chain of a level 0 with no texels would be averaged
+// from texels that are not there.
 void check_texture_fits_device(const DeviceCell& device, std::string_view label, uint16_t width, uint16_t height);
 
 futures::Async<TextureCell> create_device_texture(DeviceCell device, std::string label, uint16_t width,

@@ -1,6 +1,4 @@
 #include <memory>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "device/gpu_creation.hpp"
@@ -44,18 +42,6 @@ void StaticBuffer::fmt(platform::DebugFormatter& f) const {
   platform::DebugStruct(f, "StaticBuffer").field("buffer", buffer).field("storage_type", storage_type).finish();
 }
 
-namespace {
-
-// A side of 0 makes no texture the device accepts, and a longer other side would have the mip chain
-// averaged out of texels that are not there: stopped before any work on the pixels.
-void check_texture_has_pixels(std::string_view label, uint16_t width, uint16_t height) {
-  if (width != 0 && height != 0) return;
-  platform::fatal("texture \"" + std::string(label) + "\" of " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels has a side of 0");
-}
-
-}  // namespace
-
 uint16_t static_texture_height(uint16_t width, size_t pixel_count) {
   if (width == 0) platform::fatal("attempt to divide by zero");
   size_t height = pixel_count / width;
@@ -68,7 +54,6 @@ futures::Async<StaticTexture> StaticTexture::create(BoundDevice bound_device, st
                                                     std::vector<BGRA8UnormPixelSRGB> pixels, TextureOptions options) {
   uint16_t height = static_texture_height(width, pixels.size());
   std::string label = debug_label + kStaticTextureSuffix;
-  check_texture_has_pixels(label, width, height);
   check_texture_fits_device(bound_device.device(), label, width, height);
   std::vector<uint32_t> level0(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) level0[i] = pixels[i].packed();
@@ -87,9 +72,7 @@ futures::Async<StaticTexture> StaticTexture::create_with(
     const std::function<BGRA8UnormPixelSRGB(uint16_t, uint16_t)>& initializer) {
   // Before the initializer runs for millions of pixels the device would refuse; create checks again
   // for the callers that bring their pixels themselves.
-  const std::string label = debug_label + kStaticTextureSuffix;
-  check_texture_has_pixels(label, width, height);
-  check_texture_fits_device(bound_device.device(), label, width, height);
+  check_texture_fits_device(bound_device.device(), debug_label + kStaticTextureSuffix, width, height);
   std::vector<BGRA8UnormPixelSRGB> pixels;
   pixels.reserve(size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y) {
